@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Turns Google Benchmark JSON (from --benchmark_out=FILE --benchmark_out_format=json,
+ideally with --benchmark_repetitions=N) into a table of medians and the ratios we watch."""
+import json
+import statistics
+import sys
+from collections import defaultdict
+
+
+def medians(doc):
+    times = defaultdict(list)
+    counters = {}
+    for b in doc["benchmarks"]:
+        if b.get("run_type") == "aggregate":
+            continue
+        name = b["run_name"] if "run_name" in b else b["name"]
+        times[name].append(b["real_time"])
+        for key in ("allocs_per_frame",):
+            if key in b:
+                counters.setdefault(name, []).append(b[key])
+    return {k: statistics.median(v) for k, v in times.items()}, {
+        k: statistics.median(v) for k, v in counters.items()}
+
+
+RATIOS = [
+    # (label, numerator, denominator, target, "max" means ratio must be <= target)
+    ("raise/1 vs plain loop", "BM_RaiseMulticast/1", "BM_RaisePlainLoop/1", None, None),
+    ("raise/8 vs plain loop", "BM_RaiseMulticast/8", "BM_RaisePlainLoop/8", 1.3, "max"),
+    ("raise/64 vs plain loop", "BM_RaiseMulticast/64", "BM_RaisePlainLoop/64", None, None),
+    ("signals2/8 vs raise/8", "BM_RaiseBoostSignals2/8", "BM_RaiseMulticast/8", 3.0, "min"),
+    ("sigc++/8 vs raise/8", "BM_RaiseSigc/8", "BM_RaiseMulticast/8", 1.5, "min"),
+    ("update phase vs plain virtual", "BM_UpdatePhase", "BM_UpdatePlainVirtual", 1.25, "max"),
+    ("next-frame routines vs plain virtual", "BM_RoutinesNextFrame", "BM_UpdatePlainVirtual", 2.0, "max"),
+    ("sleeping routines vs next-frame", "BM_RoutinesSleeping", "BM_RoutinesNextFrame", 0.1, "max"),
+]
+
+
+def main():
+    with open(sys.argv[1]) as f:
+        doc = json.load(f)
+    med, counters = medians(doc)
+    print(f"{'benchmark':44} {'median ns':>14}")
+    for name in sorted(med):
+        print(f"{name:44} {med[name]:14.1f}")
+    print()
+    print(f"{'ratio':40} {'value':>8} {'target':>10}  ok")
+    for label, num, den, target, kind in RATIOS:
+        if num not in med or den not in med:
+            continue
+        r = med[num] / med[den]
+        if target is None:
+            print(f"{label:40} {r:8.3f} {'':>10}")
+            continue
+        ok = r <= target if kind == "max" else r >= target
+        sign = "<=" if kind == "max" else ">="
+        print(f"{label:40} {r:8.3f} {sign + str(target):>10}  {'yes' if ok else 'NO'}")
+    for name, v in counters.items():
+        print(f"{name + ' allocations/frame':40} {v:8.3f} {'==0':>10}  {'yes' if v == 0 else 'NO'}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the game and runs it; with no display it plays headless with the autoplay bot.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/deps.sh
+bash scripts/build.sh build >/dev/null
+exec build/app/quillo "$@"

@@ -1,0 +1,181 @@
+// Routine scheduling against the frame order, and delayed calls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Log.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TypeInfo.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+struct Probe : Behaviour {
+    std::vector<std::string> events;
+    void Mark(const std::string& what) { events.push_back(what + "@" + std::to_string(Time::time())); }
+    void Update() override { Mark("update"); }
+
+    Routine WaitThenMark(double seconds) {
+        Mark("begin");
+        co_await WaitSeconds{seconds};
+        Mark("resumed");
+    }
+    Routine EndOfFrameLoop(int times) {
+        for (int i = 0; i < times; ++i) {
+            co_await EndOfFrame{};
+            Mark("eof");
+        }
+    }
+    Routine NextFrameOnce() {
+        co_await NextFrame{};
+        Mark("next");
+    }
+    Routine Child() {
+        Mark("child");
+        co_await WaitSeconds{0.25};
+        Mark("child-done");
+    }
+    Routine Parent() {
+        co_await Child();
+        Mark("parent-done");
+    }
+    Routine Forever() {
+        for (;;) co_await NextFrame{};
+    }
+    Routine StopsItself() {
+        Mark("before-stop");
+        StopAllRoutines();
+        Mark("after-stop");  // runs on: the stop takes effect at the next suspension
+        co_await NextFrame{};
+        Mark("never");
+    }
+
+    int calls = 0;
+    void Ping() {
+        ++calls;
+        Mark("ping");
+    }
+    void ScheduleZero() {
+        Invoke("Ping", 0);
+        Mark(calls == 0 ? "not-inside" : "inside");
+    }
+};
+
+struct RegisterProbe {
+    RegisterProbe() {
+        TypeInfo& t = RegisterType<Probe>("RoutineProbe");
+        RegisterOperation(t, "Ping", &Probe::Ping);
+    }
+} g_RegisterProbe;
+
+class RoutineTest : public ::testing::Test {
+protected:
+    World world;
+    Probe* probe = GameObject::Create("probe")->AddComponent<Probe>();
+};
+
+TEST_F(RoutineTest, HalfSecondWaitAtQuarterSecondFramesResumesWhenTimeReachesHalf) {
+    probe->StartRoutine(probe->WaitThenMark(0.5), "wait");
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"begin@0.000000"})) << "runs synchronously to its first wait";
+    world.Step(0.25f);
+    world.Step(0.25f);
+    world.Step(0.25f);
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"begin@0.000000", "update@0.250000", "update@0.500000",
+                                                       "resumed@0.500000", "update@0.750000"}));
+}
+
+TEST_F(RoutineTest, EndOfFrameResumesAfterUpdateOfTheSameFrameOncePerFrame) {
+    probe->StartRoutine(probe->EndOfFrameLoop(2));
+    world.Step(0.25f);
+    world.Step(0.25f);
+    world.Step(0.25f);
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"update@0.250000", "eof@0.250000", "update@0.500000",
+                                                       "eof@0.500000", "update@0.750000"}));
+    EXPECT_EQ(probe->RoutineCount(), 0);
+}
+
+TEST_F(RoutineTest, NextFrameWaitBegunInUpdateSkipsToTheNextFrame) {
+    struct Starter : Probe {
+        bool once = false;
+        void Update() override {
+            if (!once) StartRoutine(NextFrameOnce());
+            once = true;
+        }
+    };
+    auto* s = GameObject::Create("s")->AddComponent<Starter>();
+    world.Step(0.25f);
+    world.Step(0.25f);  // first frame: Start and Update; routine resumes in the second
+    EXPECT_EQ(s->events, (std::vector<std::string>{"next@0.500000"}));
+}
+
+TEST_F(RoutineTest, AwaitingARoutineResumesTheParentWhenTheChildEnds) {
+    probe->SetEnabled(false);  // keep update marks out of the way
+    probe->SetEnabled(true);
+    probe->StartRoutine(probe->Parent(), "parent");
+    world.Step(0.25f);
+    EXPECT_EQ(probe->RoutineCount(), 0);
+    const std::vector<std::string> tail(probe->events.begin(), probe->events.end());
+    EXPECT_EQ(tail.front(), "child@0.000000");
+    EXPECT_EQ(tail.back(), "parent-done@0.250000");
+}
+
+TEST_F(RoutineTest, StopsOnDisableAndDestroyAndNamesAreListed) {
+    probe->StartRoutine(probe->Forever(), "ForeverA");
+    const RoutineId b = probe->StartRoutine(probe->Forever(), "ForeverB");
+    EXPECT_EQ(world.RunningRoutines(), (std::vector<std::string>{"probe.ForeverB", "probe.ForeverA"}));
+    probe->StopRoutine(b);
+    EXPECT_FALSE(probe->IsRunning(b));
+    EXPECT_EQ(probe->RoutineCount(), 1);
+    probe->gameObject().SetActive(false);
+    EXPECT_EQ(probe->RoutineCount(), 0);
+    probe->gameObject().SetActive(true);
+    probe->StartRoutine(probe->WaitThenMark(10), "sleeper");
+    Object::Destroy(&probe->gameObject());
+    world.Step(0.25f);  // frame freed with the object; ASan checks nothing dangles
+    world.Step(20.f);
+}
+
+TEST_F(RoutineTest, ARoutineStoppingItselfEndsAtItsNextSuspension) {
+    probe->StartRoutine(probe->StopsItself(), "self");
+    world.Step(0.25f);
+    world.Step(0.25f);
+    EXPECT_EQ(probe->RoutineCount(), 0);
+    EXPECT_EQ(std::count(probe->events.begin(), probe->events.end(), std::string("never@0.500000")), 0);
+    EXPECT_EQ(probe->events[1], "after-stop@0.000000");
+}
+
+TEST_F(RoutineTest, DelayedCallWithZeroDelayNeverRunsInsideTheSchedulingCall) {
+    probe->ScheduleZero();
+    EXPECT_EQ(probe->events.back(), "not-inside@0.000000");
+    EXPECT_TRUE(probe->IsInvoking("Ping"));
+    world.Step(0.25f);
+    EXPECT_EQ(probe->calls, 1);
+    EXPECT_FALSE(probe->IsInvoking());
+}
+
+TEST_F(RoutineTest, DelayedCallsRunInDueOrderSurviveDisablingAndDieWithTheObject) {
+    probe->Invoke("Ping", 0.5f);
+    probe->Invoke("Ping", 0.25f);
+    probe->SetEnabled(false);
+    world.Step(0.25f);
+    EXPECT_EQ(probe->calls, 1);
+    probe->CancelInvoke("Ping");
+    world.Step(0.25f);
+    EXPECT_EQ(probe->calls, 1) << "cancelled";
+
+    probe->Invoke("Ping", 0.5f);
+    Object::Destroy(&probe->gameObject());
+    world.Step(0.25f);
+    world.Step(0.5f);  // the call's target is gone: dropped, never run on freed memory
+
+    LogCapture capture;
+    auto* other = GameObject::Create("other")->AddComponent<Probe>();
+    other->Invoke("NoSuchOperation", 0);
+    EXPECT_TRUE(capture.Has(LogLevel::Warning, "NoSuchOperation"));
+}
+
+}  // namespace
