@@ -25,13 +25,18 @@ bool ParseInt(std::string_view s, Int& out) {
 
 const char* UsageText() {
     return "usage: quillo [--headless] [--content DIR] [--data-dir DIR] [--dt SECONDS] [--frames N]\n"
-           "              [--setting KEY=INT]... [--help]\n"
+           "              [--autoplay[=SEED]] [--input FILE] [--trace FILE|-]\n"
+           "              [--setting KEY=INT]... [--sdk FILE] [--help]\n"
            "  --headless        no window and no audio device; fixed frame time\n"
            "  --content DIR     content folder (default: the bundled content)\n"
            "  --data-dir DIR    where settings are kept (default: the user's data folder)\n"
            "  --dt SECONDS      headless frame time, 0 < dt <= 1 (default 1/64)\n"
            "  --frames N        stop after N frames\n"
+           "  --autoplay[=SEED] a seeded bot plays every level once, then the run ends\n"
+           "  --input FILE      replay presses and inspections at game times (see the README)\n"
+           "  --trace FILE|-    JSON Lines of hub events, SDK calls, warnings and errors\n"
            "  --setting KEY=INT seed a settings value before start\n"
+           "  --sdk FILE        configure the SDK stand-in (levels, progress, ads) from JSON\n"
            "  --help            this text\n";
 }
 
@@ -85,6 +90,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--content") {
             if (!value(v) || v.empty()) return fail("--content needs a folder");
             o.contentDir = v;
+        } else if (name == "--autoplay") {
+            uint64_t seed = 1;
+            if (inlineValue && !ParseInt(*inlineValue, seed)) return fail("--autoplay=SEED needs a whole number");
+            o.autoplaySeed = seed;
+        } else if (name == "--trace") {
+            if (!value(v) || v.empty()) return fail("--trace needs a file or -");
+            o.trace = v;
+        } else if (name == "--input") {
+            if (!value(v) || v.empty()) return fail("--input needs a script file");
+            o.inputFile = v;
+        } else if (name == "--sdk") {
+            if (!value(v) || v.empty()) return fail("--sdk needs a JSON file");
+            o.sdkFile = v;
         } else if (name == "--setting") {
             const auto eq = value(v) ? v.find('=') : std::string::npos;
             int n = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of `quillo`.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,10 @@ struct Options {
     std::string dataDir;         // empty: the user's data folder
     std::string contentDir;      // empty: the bundled content
     std::vector<std::pair<std::string, int>> settings;  // --setting KEY=INT, in order
+    std::optional<uint64_t> autoplaySeed;                // --autoplay[=SEED]
+    std::string trace;                                   // --trace FILE|-
+    std::string sdkFile;                                 // --sdk FILE
+    std::string inputFile;                               // --input FILE
 };
 
 struct ParseResult {

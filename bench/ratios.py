@@ -15,12 +15,17 @@ def medians(doc):
             continue
         name = b["run_name"] if "run_name" in b else b["name"]
         times[name].append(b["real_time"])
-        for key in ("allocs_per_frame",):
+        for key in COUNTERS:
             if key in b:
-                counters.setdefault(name, []).append(b[key])
+                counters.setdefault((name, key), []).append(b[key])
     return {k: statistics.median(v) for k, v in times.items()}, {
         k: statistics.median(v) for k, v in counters.items()}
 
+
+# Counters that must be zero, with the unit they count per.
+COUNTERS = {"allocs_per_frame": "frame", "allocs_per_block": "audio block", "allocs_per_object": "object"}
+# Counters allowed above zero, with their limit.
+COUNTER_LIMITS = {"allocs_per_object": 1.0}
 
 RATIOS = [
     # (label, numerator, denominator, target, "max" means ratio must be <= target)
@@ -32,6 +37,12 @@ RATIOS = [
     ("update phase vs plain virtual", "BM_UpdatePhase", "BM_UpdatePlainVirtual", 1.25, "max"),
     ("next-frame routines vs plain virtual", "BM_RoutinesNextFrame", "BM_UpdatePlainVirtual", 2.0, "max"),
     ("sleeping routines vs next-frame", "BM_RoutinesSleeping", "BM_RoutinesNextFrame", 0.1, "max"),
+    ("mix 32 sources vs plain sum", "BM_MixSources/32", "BM_PlainSum/32", 3.0, "max"),
+    ("mix 32 resampled vs plain sum", "BM_MixSourcesResampled/32", "BM_PlainSum/32", None, None),
+    ("audio thread 32 sources vs plain sum", "BM_AudioThreadRender/32", "BM_PlainSum/32", 3.0, "max"),
+    ("instantiate template vs by hand", "BM_InstantiateTemplate", "BM_InstantiateByHand", 2.5, "max"),
+    ("destroy template copy vs by hand", "BM_DestroyTemplateCopy", "BM_DestroyByHand", 2.0, "max"),
+    ("template parse+build vs json parse", "BM_TemplateParseAndBuild", "BM_JsonParse", 1.3, "max"),
 ]
 
 
@@ -54,8 +65,11 @@ def main():
         ok = r <= target if kind == "max" else r >= target
         sign = "<=" if kind == "max" else ">="
         print(f"{label:40} {r:8.3f} {sign + str(target):>10}  {'yes' if ok else 'NO'}")
-    for name, v in counters.items():
-        print(f"{name + ' allocations/frame':40} {v:8.3f} {'==0':>10}  {'yes' if v == 0 else 'NO'}")
+    for (name, key), v in counters.items():
+        label = f"{name} allocations/{COUNTERS[key]}"
+        limit = COUNTER_LIMITS.get(key, 0)
+        target = "==0" if limit == 0 else f"<={limit:g}"
+        print(f"{label:40} {v:8.3f} {target:>10}  {'yes' if v <= limit else 'NO'}")
 
 
 if __name__ == "__main__":

@@ -7,4 +7,4 @@ dir=$1; shift
 if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "${QUILLO_JOBS:-$(nproc)}"

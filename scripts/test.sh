@@ -12,3 +12,10 @@ for variant in normal sanitize; do
     echo "== $variant tests"
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
 done
+echo "== content check"
+build/app/quillo-content check content/
+if ! build/app/quillo-content schema | cmp -s - content/schema.json; then
+    echo "content/schema.json is out of date: run build/app/quillo-content schema content/schema.json" >&2
+    exit 1
+fi
+python3 scripts/validate_content.py content/

@@ -50,6 +50,7 @@ struct Color {
     // "#RRGGBBAA" in upper case, from ToColor32.
     std::string ToHex() const;
 
+    // Componentwise arithmetic; division follows IEEE float rules (x / 0 is infinite).
     constexpr Color& operator+=(const Color& o) { return *this = {r + o.r, g + o.g, b + o.b, a + o.a}; }
     constexpr Color& operator-=(const Color& o) { return *this = {r - o.r, g - o.g, b - o.b, a - o.a}; }
     constexpr Color& operator*=(const Color& o) { return *this = {r * o.r, g * o.g, b * o.b, a * o.a}; }

@@ -52,7 +52,8 @@ inline float MoveTowards(float current, float target, float maxDelta) {
 // True when a and b differ by less than a millionth of the larger one (or are both about zero).
 inline bool Approximately(float a, float b) {
     const float scale = std::fmax(std::fabs(a), std::fabs(b));
-    return std::fabs(b - a) < std::fmax(1e-6f * scale, Epsilon * 8.0f);
+    // The floor is a normal float: hardware that flushes denormals would turn Epsilon * 8 into 0.
+    return std::fabs(b - a) < std::fmax(1e-6f * scale, std::numeric_limits<float>::min() * 8.0f);
 }
 
 // Remainder of x / y with the sign of x, as std::fmod; 0 when y is 0 (instead of NaN).

@@ -18,7 +18,7 @@ struct Quaternion {
 
     static const Quaternion identity;
 
-    // Rotation by Z degrees about forward, then X about right, then Y about up.
+    // Rotation by ez degrees about forward, then ex about right, then ey about up.
     static Quaternion Euler(float ex, float ey, float ez);
     static Quaternion Euler(const Vector3& e) { return Euler(e.x, e.y, e.z); }
     // Euler angles (x, y, z) of this rotation, each in [0, 360). Near x = 90 or 270 the z part is
@@ -81,7 +81,7 @@ struct Quaternion {
         const Vector3 t = 2.0f * Vector3::Cross(u, v);
         return v + q.w * t + Vector3::Cross(u, t);
     }
-    // Same rotation within about 0.1 degree (q and -q are equal).
+    // Same rotation within about 0.16 degrees (q and -q are equal).
     friend bool operator==(const Quaternion& a, const Quaternion& b) {
         return std::fabs(Dot(a, b)) > 1.0f - 1e-6f;
     }

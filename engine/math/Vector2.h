@@ -67,6 +67,7 @@ struct Vector2 {
         return dx * dx + dy * dy < kEpsilon * kEpsilon;
     }
 
+    // Componentwise arithmetic; division follows IEEE float rules (x / 0 is infinite).
     constexpr Vector2& operator+=(const Vector2& o) { return *this = {x + o.x, y + o.y}; }
     constexpr Vector2& operator-=(const Vector2& o) { return *this = {x - o.x, y - o.y}; }
     constexpr Vector2& operator*=(float d) { return *this = {x * d, y * d}; }

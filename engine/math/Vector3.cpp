@@ -1,7 +1,6 @@
 #include "engine/math/Vector3.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "engine/math/Vector3d.h"
 
@@ -19,8 +18,8 @@ Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
     const Vector3d ua = da * (1.0 / la), ub = db * (1.0 / lb);
     const Vector3d c = detail::Cross(ua, ub);
     const double s = c.Length(), d = detail::Dot(ua, ub);
-    double angle = std::atan2(s, d);
-    Vector3d perp;  // unit, across ua towards ub
+    const double angle = std::atan2(s, d);  // pi when opposite
+    Vector3d perp;                          // unit, across ua towards ub
     if (s > 1e-9) {
         perp = detail::Cross(c * (1.0 / s), ua);
     } else if (d > 0) {
@@ -28,7 +27,6 @@ Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
     } else {
         // Exactly opposite: every perpendicular is a shortest way round; pick a stable one.
         perp = detail::Cross(detail::AnyPerpendicular(ua), ua);
-        angle = std::numbers::pi;
     }
     const double turned = angle * double(t);
     return ((ua * std::cos(turned) + perp * std::sin(turned)) * length).ToFloat();

@@ -106,6 +106,7 @@ struct Vector3 {
         return dx * dx + dy * dy + dz * dz < kEpsilon * kEpsilon;
     }
 
+    // Componentwise arithmetic; division follows IEEE float rules (x / 0 is infinite).
     constexpr Vector3& operator+=(const Vector3& o) { return *this = {x + o.x, y + o.y, z + o.z}; }
     constexpr Vector3& operator-=(const Vector3& o) { return *this = {x - o.x, y - o.y, z - o.z}; }
     constexpr Vector3& operator*=(float d) { return *this = {x * d, y * d, z * d}; }

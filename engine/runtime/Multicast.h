@@ -3,6 +3,7 @@
 // (target, method) entries: += and -= build a new block (one allocation), a raise walks
 // the block it started with, so handlers added or removed meanwhile take effect from the
 // next raise. Entries whose target object has been freed are skipped. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -28,6 +29,7 @@ public:
             // costs one indirect call per handler, like a hand-written loop.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
             m_Fn = reinterpret_cast<void (*)(void*, Args...)>((target->*method));
 #pragma GCC diagnostic pop
 #else

@@ -109,21 +109,24 @@ void World::CompactList(std::vector<Component*>& list, bool late) {
 }
 
 void World::RunFrameHooks(FramePhase phase, float dt) {
+    ++m_HookRuns;
     for (size_t i = 0; i < m_FrameHooks.size(); ++i) {
-        if (m_FrameHooks[i].phase == phase) {
-            auto fn = m_FrameHooks[i].fn;  // the hook may remove itself
-            fn(dt);
-        }
+        FrameHook* h = m_FrameHooks[i].get();
+        if (!h->removed && h->phase == phase) h->fn(dt);
     }
+    if (--m_HookRuns == 0) std::erase_if(m_FrameHooks, [](const auto& h) { return h->removed; });
 }
 
 int World::AddFrameHook(FramePhase phase, std::function<void(float)> fn) {
-    m_FrameHooks.push_back({m_NextHookId, phase, std::move(fn)});
+    m_FrameHooks.push_back(std::make_unique<FrameHook>(FrameHook{m_NextHookId, phase, std::move(fn)}));
     return m_NextHookId++;
 }
 
 void World::RemoveFrameHook(int id) {
-    std::erase_if(m_FrameHooks, [id](const FrameHook& h) { return h.id == id; });
+    for (auto& h : m_FrameHooks) {
+        if (h->id == id) h->removed = true;
+    }
+    if (m_HookRuns == 0) std::erase_if(m_FrameHooks, [](const auto& h) { return h->removed; });
 }
 
 // ---------------------------------------------------------------- delayed calls

@@ -214,8 +214,11 @@ private:
         int id;
         FramePhase phase;
         std::function<void(float)> fn;
+        bool removed = false;
     };
-    std::vector<FrameHook> m_FrameHooks;
+    // Owned one by one so a hook stays put while it runs, even if hooks are added meanwhile.
+    std::vector<std::unique_ptr<FrameHook>> m_FrameHooks;
+    int m_HookRuns = 0;  // >0 while hooks run: removals are only marked
     int m_NextHookId = 1;
 
     struct DelayedCall {

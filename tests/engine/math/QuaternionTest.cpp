@@ -144,8 +144,10 @@ TEST(QuaternionTest, RotateTowardsAndAngle) {
     EXPECT_NEAR(Quaternion::Angle(step, to), 60, 1e-3f);
     EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(from, to, 200), to));
     EXPECT_NEAR(Quaternion::Angle(from, Quaternion::Euler(0, 270, 0)), 90, 1e-3f) << "the shorter way";
+    // Small angles: acos of the dot product would round these to 0.
+    EXPECT_NEAR(Quaternion::Angle(from, Quaternion::AngleAxis(0.01f, Vector3::up)), 0.01f, 1e-5f);
     const Quaternion q = Quaternion::Euler(10, 20, 30);
-    EXPECT_LT(Quaternion::Angle(q, q), 1e-3f);
+    EXPECT_NEAR(Quaternion::Angle(q, q * Quaternion::AngleAxis(0.05f, Vector3::right)), 0.05f, 1e-3f);
 }
 
 TEST(QuaternionTest, InverseUndoes) {

@@ -1,0 +1,54 @@
+// quillo-content: checks a content folder and exports the JSON Schema of content files.
+//   quillo-content check [DIR]     every problem as "file: /pointer: message"; exit 0 clean, 1 not
+//   quillo-content schema [FILE]   the schema to FILE (default: stdout)
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "engine/content/Checker.h"
+#include "engine/content/EngineTypes.h"
+#include "engine/content/Schema.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+int Usage() {
+    std::fputs(
+        "usage: quillo-content check [DIR]\n"
+        "       quillo-content schema [FILE]\n",
+        stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) return Usage();
+    const std::string_view command = argv[1];
+    engine::RegisterEngineTypes();
+    RegisterGameTypes();
+    if (command == "check") {
+        const std::string dir = argc == 3 ? argv[2] : "content";
+        const auto problems = engine::CheckContent(dir);
+        for (const engine::Problem& p : problems) std::printf("%s\n", p.ToString().c_str());
+        std::fprintf(stderr, "quillo-content: %s: %zu problem%s\n", dir.c_str(), problems.size(),
+                     problems.size() == 1 ? "" : "s");
+        return problems.empty() ? 0 : 1;
+    }
+    if (command == "schema") {
+        const std::string text = engine::ExportSchema().dump(2) + "\n";
+        if (argc == 2) {
+            std::fputs(text.c_str(), stdout);
+            return 0;
+        }
+        std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            std::fprintf(stderr, "quillo-content: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    return Usage();
+}

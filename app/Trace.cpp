@@ -1,0 +1,75 @@
+#include "app/Trace.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/runtime/Log.h"
+#include "engine/scene/World.h"
+#include "game/core/EventSubscriptionManager.h"
+#include "sdk/GameApplication.h"
+
+namespace quillo {
+
+bool Trace::Open(const std::string& target, std::string* error) {
+    if (target == "-") {
+        m_File = stdout;
+        return true;
+    }
+    m_File = std::fopen(target.c_str(), "w");
+    if (!m_File) {
+        if (error) *error = "cannot write the trace file " + target + ": " + std::strerror(errno);
+        return false;
+    }
+    m_OwnsFile = true;
+    return true;
+}
+
+Trace::~Trace() {
+    Detach();
+    if (m_OwnsFile && m_File) std::fclose(m_File);
+}
+
+void Trace::Write(const nlohmann::ordered_json& body) {
+    if (!m_File) return;
+    nlohmann::ordered_json line;
+    line["frame"] = engine::Time::frameCount();
+    line["t"] = engine::Time::time();
+    for (const auto& [k, v] : body.items()) line[k] = v;
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fprintf(m_File, "%s\n", text.c_str());
+}
+
+void Trace::Attach() {
+    EventSubscriptionManager::SetRaiseObserver([this](const char* event, std::optional<int32_t> arg) {
+        nlohmann::ordered_json j;
+        j["event"] = event;
+        if (arg) j["arg"] = *arg;
+        Write(j);
+    });
+    if (sdk::GameApplication* app = sdk::GameApplication::Get()) {
+        app->SetCallObserver([this](const nlohmann::json& call) {
+            nlohmann::ordered_json j;
+            j["sdk"] = call.value("sdk", "");
+            for (const auto& [k, v] : call.items()) {
+                if (k != "sdk") j[k] = v;
+            }
+            Write(j);
+        });
+    }
+    m_LogSink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view msg) {
+        if (level == engine::LogLevel::Info) return;
+        nlohmann::ordered_json j;
+        j["log"] = engine::ToString(level);
+        j["msg"] = std::string(msg);
+        Write(j);
+    });
+}
+
+void Trace::Detach() {
+    EventSubscriptionManager::SetRaiseObserver(nullptr);
+    if (sdk::GameApplication* app = sdk::GameApplication::Get()) app->SetCallObserver(nullptr);
+    if (m_LogSink) engine::Log::RemoveSink(m_LogSink);
+    m_LogSink = 0;
+}
+
+}  // namespace quillo

@@ -1,0 +1,257 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fstream>
+
+#include "engine/runtime/Log.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+namespace engine {
+
+namespace {
+
+// Anything longer is taken for a damaged file rather than decoded into gigabytes.
+constexpr int64_t kMaxFrames = int64_t{1} << 28;
+constexpr int kMaxChannels = 8;
+constexpr size_t kMaxArena = size_t{64} << 20;  // decoder working memory
+
+std::shared_ptr<const PcmBuffer> EmptyPcm() {
+    static const auto empty = std::make_shared<const PcmBuffer>();
+    return empty;
+}
+
+bool StartsWith(std::span<const unsigned char> b, size_t at, const char* tag) {
+    const size_t n = std::strlen(tag);
+    return b.size() >= at + n && std::memcmp(b.data() + at, tag, n) == 0;
+}
+
+// ---------------------------------------------------------------- WAV
+
+bool DecodeWav(std::span<const unsigned char> bytes, PcmBuffer& out, std::string& error) {
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+        error = "WAV file too large";
+        return false;
+    }
+    // A data chunk shorter than its header says is an error, not a shorter sound.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec wav{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len)) {
+        error = std::string("unreadable WAV: ") + SDL_GetError();
+        return false;
+    }
+    bool ok = false;
+    if (wav.channels < 1 || wav.channels > kMaxChannels || wav.freq <= 0) {
+        error = "unsupported WAV: " + std::to_string(wav.channels) + " channels at " +
+                std::to_string(wav.freq) + " Hz";
+    } else {
+        SDL_AudioCVT cvt;
+        const int need =
+            SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels, wav.freq);
+        const size_t bytesPerFrame = static_cast<size_t>(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+        if (need < 0 || bytesPerFrame == 0) {
+            error = std::string("unsupported WAV sample format: ") + SDL_GetError();
+        } else if (len / bytesPerFrame > static_cast<Uint32>(kMaxFrames)) {
+            error = "WAV file too long";
+        } else {
+            const size_t frames = len / bytesPerFrame;
+            out.channels = wav.channels;
+            out.frequency = wav.freq;
+            out.frames = static_cast<int64_t>(frames);
+            out.samples.assign(frames * static_cast<size_t>(wav.channels), 0.f);
+            if (need == 0) {
+                std::memcpy(out.samples.data(), buf, out.samples.size() * sizeof(float));
+                ok = true;
+            } else {
+                // Converting grows the data in place, so it works on a copy sized by len_mult.
+                std::vector<Uint8> work(static_cast<size_t>(frames * bytesPerFrame) *
+                                        static_cast<size_t>(cvt.len_mult));
+                std::memcpy(work.data(), buf, frames * bytesPerFrame);
+                cvt.buf = work.data();
+                cvt.len = static_cast<int>(frames * bytesPerFrame);
+                if (SDL_ConvertAudio(&cvt) != 0) {
+                    error = std::string("cannot convert WAV samples: ") + SDL_GetError();
+                } else {
+                    const size_t got =
+                        std::min(out.samples.size() * sizeof(float), static_cast<size_t>(cvt.len_cvt));
+                    std::memcpy(out.samples.data(), work.data(), got);
+                    ok = true;
+                }
+            }
+        }
+    }
+    SDL_FreeWAV(buf);
+    return ok;
+}
+
+// ---------------------------------------------------------------- Ogg Vorbis
+
+// Walks the Ogg pages: a stream whose pages do not end with a complete end-of-stream page
+// was cut short (the decoder alone cannot tell a cut at a page boundary from the end).
+bool OggPagesComplete(std::span<const unsigned char> b) {
+    size_t at = 0;
+    while (at + 27 <= b.size()) {
+        if (!StartsWith(b, at, "OggS")) return false;
+        const unsigned flags = b[at + 5];
+        const size_t segments = b[at + 26];
+        if (at + 27 + segments > b.size()) return false;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += b[at + 27 + i];
+        const size_t end = at + 27 + segments + body;
+        if (end > b.size()) return false;
+        if (flags & 0x04) return true;
+        at = end;
+    }
+    return false;
+}
+
+bool DecodeOgg(std::span<const unsigned char> bytes, PcmBuffer& out, std::string& error) {
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+        error = "Ogg file too large";
+        return false;
+    }
+    // The decoder works in memory we own: it leaks what it allocated on some error paths
+    // when left to malloc. Too small a buffer is retried larger.
+    std::vector<char> arena(size_t{256} << 10);
+    int err = 0;
+    stb_vorbis* v = nullptr;
+    for (;;) {
+        stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+        v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &err, &alloc);
+        if (v || err != VORBIS_outofmem || arena.size() >= kMaxArena) break;
+        arena.assign(arena.size() * 4, 0);
+    }
+    if (!v) {
+        error = "unreadable Ogg Vorbis stream (decoder error " + std::to_string(err) + ")";
+        return false;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    bool ok = false;
+    if (info.channels < 1 || info.channels > kMaxChannels || info.sample_rate < 1 ||
+        info.sample_rate > INT_MAX) {
+        error = "unsupported Ogg Vorbis stream: " + std::to_string(info.channels) + " channels at " +
+                std::to_string(info.sample_rate) + " Hz";
+    } else {
+        const int ch = info.channels;
+        std::vector<float> samples;
+        const int64_t declared = stb_vorbis_stream_length_in_samples(v);
+        samples.reserve(static_cast<size_t>(std::min<int64_t>(declared, int64_t{1} << 22)) *
+                        static_cast<size_t>(ch));
+        float block[4096];
+        const int perCall = static_cast<int>(sizeof block / sizeof block[0]) / ch * ch;
+        int64_t frames = 0;
+        bool tooLong = false;
+        for (;;) {
+            const int n = stb_vorbis_get_samples_float_interleaved(v, ch, block, perCall);
+            if (n <= 0) break;
+            frames += n;
+            if (frames > kMaxFrames) {
+                tooLong = true;
+                break;
+            }
+            samples.insert(samples.end(), block, block + static_cast<size_t>(n) * static_cast<size_t>(ch));
+        }
+        const int decodeError = stb_vorbis_get_error(v);
+        if (tooLong) {
+            error = "Ogg Vorbis stream too long";
+        } else if (decodeError != VORBIS__no_error && decodeError != VORBIS_unexpected_eof) {
+            error = "damaged Ogg Vorbis stream (decoder error " + std::to_string(decodeError) + ")";
+        } else if (!OggPagesComplete(bytes) || decodeError == VORBIS_unexpected_eof) {
+            error = "truncated Ogg Vorbis stream";
+        } else {
+            out.channels = ch;
+            out.frequency = static_cast<int>(info.sample_rate);
+            out.frames = frames;
+            out.samples = std::move(samples);
+            ok = true;
+        }
+    }
+    stb_vorbis_close(v);
+    return ok;
+}
+
+}  // namespace
+
+AudioClip::AudioClip() : m_Pcm(EmptyPcm()) {}
+
+float AudioClip::length() const {
+    return static_cast<float>(static_cast<double>(m_Pcm->frames) / static_cast<double>(m_Pcm->frequency));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
+                                             std::vector<float> samples) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->SetName(name);
+    if (channels < 1 || channels > kMaxChannels || frequency <= 0) {
+        Log::Warning("Audio clip '" + name + "': " + std::to_string(channels) + " channels at " +
+                     std::to_string(frequency) + " Hz is not supported; the clip is empty");
+        return clip;
+    }
+    auto pcm = std::make_shared<PcmBuffer>();
+    pcm->channels = channels;
+    pcm->frequency = frequency;
+    pcm->frames = static_cast<int64_t>(samples.size() / static_cast<size_t>(channels));
+    samples.resize(static_cast<size_t>(pcm->frames) * static_cast<size_t>(channels));
+    pcm->samples = std::move(samples);
+    clip->m_Pcm = std::move(pcm);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const unsigned char> bytes, std::string& warning) {
+    auto clip = std::make_shared<AudioClip>();
+    auto pcm = std::make_shared<PcmBuffer>();
+    std::string error;
+    bool ok = false;
+    if (StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WAVE")) {
+        ok = DecodeWav(bytes, *pcm, error);
+    } else if (StartsWith(bytes, 0, "OggS")) {
+        ok = DecodeOgg(bytes, *pcm, error);
+    } else {
+        error = bytes.empty() ? "empty file" : "not a WAV or Ogg Vorbis file";
+    }
+    if (ok)
+        clip->m_Pcm = std::move(pcm);
+    else
+        warning = error + "; the clip is empty";
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, std::string& warning) {
+    std::vector<unsigned char> bytes;
+    std::ifstream in(file, std::ios::binary);
+    if (in) {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size > 0) {
+            bytes.resize(static_cast<size_t>(size));
+            in.read(reinterpret_cast<char*>(bytes.data()), size);
+            if (!in) bytes.clear();
+        }
+    }
+    std::shared_ptr<AudioClip> clip;
+    std::string reason;
+    if (!in) {
+        clip = std::make_shared<AudioClip>();
+        reason = "cannot read the file; the clip is empty";
+    } else {
+        clip = Decode(bytes, reason);
+    }
+    clip->SetName(file.stem().string());
+    if (!reason.empty()) warning = reason;
+    return clip;
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// The content checker: loads every file of a content folder the way the game does and
+// reports every problem, so broken content is found before the game meets it.
+#include <filesystem>
+#include <vector>
+
+#include "engine/content/Problem.h"
+
+namespace engine {
+
+// Checks the content folder `folder` (with its project.json): every content file loads,
+// every reference resolves, every scene of the project exists. Registered types must be
+// registered first. Leaves Resources pointed at the folder's content root, cache emptied.
+std::vector<Problem> CheckContent(const std::filesystem::path& folder);
+
+}  // namespace engine

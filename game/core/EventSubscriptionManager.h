@@ -1,0 +1,101 @@
+#pragma once
+// The event hub: every game moment is one multicast field here. Raise an event by
+// reading its field and calling it only when it has handlers.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "engine/runtime/Multicast.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Singleton.h"
+
+// The per-puzzle moment a reaction binds to.
+enum class GameEventType : int32_t {
+    CorrectStart = 0,
+    IncorrectStart = 1,
+    IncorrectConclusion = 2,
+    CorrectDelayEnd = 3,
+    CorrectFinish = 4,
+    Reset = 5,
+    PremiumStart = 6,
+    PostCorrectFinished = 7,
+};
+
+namespace AUX {
+struct Constants {
+    static constexpr const char* COIN_INLINE_GRAPHIC = "<sprite=0>";
+    static constexpr const char* SHORTENED_LEVEL_DISPLAY = "Level ";
+};
+}  // namespace AUX
+
+class EventSubscriptionManager : public engine::Behaviour, public engine::Singleton<EventSubscriptionManager> {
+public:
+    AUX::VoidDelegate OnAnimationCorrectStart;
+    AUX::VoidDelegate OnAnimationCorrectDelayEnd;
+    AUX::VoidDelegate OnAnimationCorrectFinished;
+    AUX::VoidDelegate OnPostAnimationCorrectFinished;
+    AUX::VoidDelegate OnAnimationIncorrectStart;
+    AUX::VoidDelegate OnAnimationIncorrectDelayEnd;
+    AUX::VoidDelegate OnAnimationIncorrectFinished;
+    AUX::VoidDelegate OnAnimationIncorrectSetUI;  // declared for content; never raised
+    AUX::VoidDelegate OnCorrectButtonPressed;
+    AUX::VoidDelegate OnIncorrectButtonPressed;
+    AUX::VoidDelegate OnPremiumButtonPressed;
+    AUX::VoidDelegate OnLevelReset;
+    AUX::VoidDelegate OnPuzzleReset;
+    AUX::VoidDelegate OnLevelPreload;
+    AUX::VoidDelegate OnLevelLoad;
+    AUX::VoidDelegate OnLevelLoadNoAutoplay;  // declared for content; never raised
+    AUX::VoidDelegate OnLevelPostload;
+    AUX::VoidDelegate OnLevelEnd;
+    AUX::VoidDelegate OnNextLevel;
+    AUX::VoidDelegate OnPlayLevel;
+    AUX::VoidDelegate OnMainMenuLoaded;
+    AUX::VoidDelegate OnLanguageUpdated;
+    AUX::VoidDelegateIntParam OnSelectLevel;
+    AUX::VoidDelegateIntParam OnCurrencyChanged;
+
+    using Event = AUX::VoidDelegate EventSubscriptionManager::*;
+    using IntEvent = AUX::VoidDelegateIntParam EventSubscriptionManager::*;
+
+    // Raises `event` of the hub when there is a hub and the event has handlers. Every raise
+    // is reported to the raise observer first (the trace), handlers or not.
+    static void Raise(Event event);
+    static void Raise(IntEvent event, int32_t _i);
+    // The field name of an event ("OnLevelEnd").
+    static const char* EventName(Event event);
+    static const char* EventName(IntEvent event);
+    using RaiseObserver = std::function<void(const char* event, std::optional<int32_t> arg)>;
+    static void SetRaiseObserver(RaiseObserver observer);
+
+    // Whether the current correct outcome was reached through the premium choice.
+    bool IsPremiumOption() const { return m_IsPremiumOption; }
+    void SetPremiumOption(bool _premium) { m_IsPremiumOption = _premium; }
+
+    template <class V>
+    void Fields(V&) {}
+
+private:
+    bool m_IsPremiumOption = false;
+};
+
+// A component type scenes may carry; it has flags and no behaviour.
+class EventSubscriptionBehaviour : public engine::Behaviour {
+public:
+    bool onCorrectStart = false;
+    bool onCorrectDelayEnd = false;
+    bool onCorrectFinished = false;
+    bool onIncorrectStart = false;
+    bool onLevelReset = false;
+    bool onPuzzleReset = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("onCorrectStart", onCorrectStart);
+        v("onCorrectDelayEnd", onCorrectDelayEnd);
+        v("onCorrectFinished", onCorrectFinished);
+        v("onIncorrectStart", onIncorrectStart);
+        v("onLevelReset", onLevelReset);
+        v("onPuzzleReset", onPuzzleReset);
+    }
+};

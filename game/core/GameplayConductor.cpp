@@ -1,0 +1,131 @@
+#include "game/core/GameplayConductor.h"
+
+#include "engine/runtime/Log.h"
+#include "game/core/EventSubscriptionManager.h"
+#include "game/core/KorvoSingleton.h"
+#include "game/core/LevelManager.h"
+#include "game/core/OutcomeManagers.h"
+#include "game/ui/PuzzleButtonsManager.h"
+
+using ESM = EventSubscriptionManager;
+
+namespace {
+// Adds (target, method) to the hub field when the target's singleton exists.
+template <class T, class... A>
+void Wire(engine::Multicast<A...>& field, T* target, void (T::*method)(A...)) {
+    if (target) field += {target, method};
+}
+}  // namespace
+
+void GameplayConductor::Awake() {
+    ESM* hub = ESM::Instance();
+    if (!hub) return;
+    KorvoSingleton* korvo = KorvoSingleton::Instance();
+    PuzzleButtonsManager* buttons = PuzzleButtonsManager::Instance();
+    LevelManager* level = LevelManager::Instance();
+    CharacterAndCameraMovementManager* movement = CharacterAndCameraMovementManager::Instance();
+    WrongAnimationManager* wrong = WrongAnimationManager::Instance();
+    using LM = LevelManager;
+    using PBM = PuzzleButtonsManager;
+
+    // The fixed wiring order; the handlers of each event run in this order.
+    Wire(hub->OnSelectLevel, korvo, &KorvoSingleton::SetLevelIDToPlay);
+    Wire(hub->OnLevelEnd, korvo, &KorvoSingleton::SaveLevel);
+    Wire(hub->OnAnimationCorrectDelayEnd, buttons, &PBM::SetCheckmark);
+    Wire(hub->OnAnimationCorrectDelayEnd, level, &LM::CheckIfPlaySteps);
+    Wire(hub->OnAnimationCorrectFinished, level, &LM::OnAnimationFinished);
+    Wire(hub->OnAnimationIncorrectDelayEnd, buttons, &PBM::SetCrossmark);
+    Wire(hub->OnCorrectButtonPressed, level, &LM::ProceedToNextPuzzle);
+    Wire(hub->OnIncorrectButtonPressed, level, &LM::DoIncorrectAnimation);
+    Wire(hub->OnLevelReset, movement, &CharacterAndCameraMovementManager::OnReset);
+    Wire(hub->OnLevelReset, wrong, &WrongAnimationManager::OnReset);
+    Wire(hub->OnLevelReset, buttons, &PBM::SetInvisible);
+    Wire(hub->OnLevelReset, level, &LM::OnLevelReset);
+    Wire(hub->OnLevelEnd, korvo, &KorvoSingleton::TrackLevelFinish);
+    Wire(hub->OnPuzzleReset, buttons, &PBM::ResetButtons);
+    Wire(hub->OnLevelPreload, buttons, &PBM::SetInvisible);
+    Wire<LM>(hub->OnLevelPreload, level, &LM::LoadLevel);
+    Wire(hub->OnLevelLoad, level, &LM::ResetCurrentPuzzle);
+    Wire(hub->OnPlayLevel, level, &LM::StartLevel);
+    Wire(hub->OnPlayLevel, korvo, &KorvoSingleton::TrackLevelStart);
+    Wire(hub->OnLevelPostload, movement, &CharacterAndCameraMovementManager::PositionCharacterAndCamera);
+    Wire(hub->OnNextLevel, korvo, &KorvoSingleton::GoToNextLevel);
+    Wire(hub->OnSelectLevel, this, &GameplayConductor::PlaySpecificLevel);
+}
+
+void GameplayConductor::Start() { LoadLevelSequence(); }
+
+void GameplayConductor::LoadLevelSequence() {
+    ESM::Raise(&ESM::OnLevelPreload);
+    ESM::Raise(&ESM::OnLevelLoad);
+    ESM::Raise(&ESM::OnLevelPostload);
+    ESM::Raise(&ESM::OnMainMenuLoaded);
+}
+
+void GameplayConductor::PlayLevel() { ESM::Raise(&ESM::OnPlayLevel); }
+
+void GameplayConductor::PlaySpecificLevel(int _level) {
+    if (LevelManager* level = LevelManager::Instance()) level->LoadLevel(_level);
+    ESM::Raise(&ESM::OnLevelPostload);
+    ESM::Raise(&ESM::OnPlayLevel);
+}
+
+void GameplayConductor::AfterInterstitial(void (GameplayConductor::*then)(), const char* what) {
+    if (m_TransitionPending) {
+        engine::Log::Info(std::string("GameplayConductor: ") + what + " ignored; a transition is under way");
+        return;
+    }
+    KorvoSingleton* korvo = KorvoSingleton::Instance();
+    if (!korvo) return;
+    m_TransitionPending = true;
+    engine::Ref<GameplayConductor> self(this);
+    korvo->ShowInterstitial([self, then] {
+        if (!self) return;
+        self->m_TransitionPending = false;
+        (self.Get()->*then)();
+    });
+}
+
+void GameplayConductor::ResetLevel() { AfterInterstitial(&GameplayConductor::ResetLevelInternal, "ResetLevel"); }
+
+void GameplayConductor::ResetLevelInternal() {
+    ESM::Raise(&ESM::OnLevelReset);
+    ESM::Raise(&ESM::OnLevelLoad);
+    ESM::Raise(&ESM::OnLevelPostload);
+    ESM::Raise(&ESM::OnPlayLevel);
+}
+
+void GameplayConductor::ResetPuzzle() { ESM::Raise(&ESM::OnPuzzleReset); }
+
+void GameplayConductor::ResetPuzzleVideo() {
+    KorvoSingleton* korvo = KorvoSingleton::Instance();
+    if (!korvo) return;
+    engine::Ref<GameplayConductor> self(this);
+    korvo->ShowVideoReward([self](bool success) {
+        if (success && self) self->ResetPuzzle();
+    });
+}
+
+void GameplayConductor::NextLevel() {
+    LevelManager* level = LevelManager::Instance();
+    if (level && level->IsLastLevel()) {
+        ExitLevel();
+        return;
+    }
+    AfterInterstitial(&GameplayConductor::NextLevelInternal, "NextLevel");
+}
+
+void GameplayConductor::NextLevelInternal() {
+    ESM::Raise(&ESM::OnNextLevel);
+    ESM::Raise(&ESM::OnLevelPreload);
+    ESM::Raise(&ESM::OnLevelLoad);
+    ESM::Raise(&ESM::OnLevelPostload);
+    ESM::Raise(&ESM::OnPlayLevel);
+}
+
+void GameplayConductor::ExitLevel() { AfterInterstitial(&GameplayConductor::ExitLevelInternal, "ExitLevel"); }
+
+void GameplayConductor::ExitLevelInternal() {
+    ESM::Raise(&ESM::OnNextLevel);
+    LoadLevelSequence();
+}

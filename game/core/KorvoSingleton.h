@@ -1,0 +1,69 @@
+#pragma once
+// The game's one front to the maker's SDK: level progress, ads and tracking. Lives in the
+// loader scene and persists into the gameplay scene.
+#include <functional>
+#include <string>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Singleton.h"
+
+namespace sdk {
+class GameApplication;
+}
+
+class KorvoSingleton : public engine::Behaviour, public engine::Singleton<KorvoSingleton> {
+public:
+    // Also keeps the found component's object across scene loads.
+    static KorvoSingleton* Instance();
+    static bool isAlive() { return Instance() != nullptr; }
+
+    void Awake() override;
+    void Start() override;
+
+    bool HasLoaded() const;
+    // Entries in the SDK's level list; -1 when it is missing or empty.
+    int GetAllLevels() const;
+    // The 1-based number of the first level not played yet; the count when all are
+    // played; 0 without levels.
+    int GetMaxLevel() const;
+    void SetLevelIDToPlay(int _id);
+    int GetCurrentLevel() const;
+    void BeginLevel();
+    void SaveLevel();
+    void GoToNextLevel();
+    bool VideorewardReady() const;
+    // Completes `callback` with true once a video was watched; with false at once when
+    // none is ready.
+    void ShowVideoReward(std::function<void(bool)> callback);
+    // `callback` runs exactly once, when the interstitial closes (or none is shown).
+    void ShowInterstitial(std::function<void()> callback);
+    void TryTurnOffAds();
+    void TrackLevelStart();
+    void TrackLevelFinish();
+    // 0-based index of the SDK's current level, from its name "Level_<n>"; 0 (logged) for
+    // a name that does not have that form or names a level that does not exist.
+    int GetLevelToLoad() const;
+
+    // The number part of a level name, checked: "Level_12" -> 11, "Level_3_x" -> 2;
+    // -1 for no number, zero, or a value past `levelCount`.
+    static int ParseLevelIndex(const std::string& name, int levelCount);
+
+    template <class V>
+    void Fields(V&) {}
+
+private:
+    sdk::GameApplication* App(const char* what) const;
+    void Track(const char* word);
+};
+
+// In the loader scene: once the SDK has loaded, begins its level and loads the gameplay scene.
+class LoadGameplayOnKorvoLoad : public engine::Behaviour {
+public:
+    void Update() override;
+
+    template <class V>
+    void Fields(V&) {}
+
+private:
+    bool m_Requested = false;
+};
