@@ -13,36 +13,7 @@
 #include "engine/audio/PcmBuffer.h"
 #include "engine/audio/ThreadedDevice.h"
 
-// ---------------------------------------------------------------- allocation counter
-
-namespace {
-bool g_CountAllocs = false;
-long g_Allocs = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_CountAllocs) ++g_Allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (g_CountAllocs) ++g_Allocs;
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-// Replacements of the global operators may free what the replaced new returned; GCC
-// cannot see that they pair up.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "bench/CountingAllocator.h"
 
 namespace {
 

@@ -15,31 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
-// ---------------------------------------------------------------- allocation counter
-
-namespace {
-bool g_CountAllocs = false;
-long g_Allocs = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_CountAllocs) ++g_Allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (g_CountAllocs) ++g_Allocs;
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "bench/CountingAllocator.h"
 
 namespace {
 

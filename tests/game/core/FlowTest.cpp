@@ -154,6 +154,40 @@ TEST_F(FlowTest, NextLevelAndExitSequencesAndTheLastLevelExitsInstead) {
     EXPECT_EQ(Level()->CurrentLevel(), 0) << "after the last level the SDK goes back to the first";
 }
 
+TEST_F(FlowTest, PickingALevelLoadsItWithoutPreloadOrLoad) {
+    StartGame(2);
+    const size_t mark = raised.size();
+    EventSubscriptionManager::Raise(&ESM::OnSelectLevel, 1);
+    EXPECT_EQ(EventsSince(mark), (std::vector<std::string>{"OnSelectLevel", "OnLevelPostload", "OnPlayLevel",
+                                                           "OnAnimationCorrectStart"}));
+    EXPECT_EQ(app->GetLevelToPlay(), 1);
+    EXPECT_EQ(Level()->CurrentLevel(), 1);
+    Step();
+    EXPECT_EQ(Level()->CurrentLevelInstance()->name(), "L2");
+}
+
+TEST_F(FlowTest, BrokenContentIsLoggedAndTheFlowGoesOn) {
+    // Level 2's template is missing and level 1's first walk has a zero duration.
+    WriteLevel("L1", {"A"}, 0.25f, 0.f);
+    std::filesystem::remove(root / "Levels/L2.json");
+    engine::LogCapture log;
+    StartGame(2);
+    Conductor()->PlayLevel();
+    ASSERT_TRUE(RunUntil("OnAnimationCorrectFinished", 1.0)) << "a zero-length walk is instant";
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "not positive"));
+    Buttons()->OptionB();  // puzzle 1 wants A
+    ASSERT_TRUE(RunUntil("OnAnimationIncorrectFinished"));
+
+    EventSubscriptionManager::Raise(&ESM::OnSelectLevel, 1);
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Levels/L2"));
+    EXPECT_EQ(Level()->CurrentLevelInstance(), nullptr);
+    EXPECT_FALSE(Level()->HasButtonData());
+    const size_t mark = raised.size();
+    Buttons()->OptionA();  // no choice offered: nothing happens
+    EXPECT_TRUE(EventsSince(mark).empty());
+    Step(10);
+}
+
 TEST_F(FlowTest, TrackingEventNamesCarryTheSdkLevelIndex) {
     StartGame(2, R"({"interstitialDelay": 0})");
     std::vector<std::string> events;
