@@ -25,6 +25,10 @@ public:
     // Channel and one-shot state as the game sees it at game time `now`.
     virtual ChannelState ReadChannel(uint32_t channel, double now) = 0;
     virtual bool OneShotActive(uint32_t slot, double now) = 0;
+    // True once the mixer itself has let go of the one-shot in `slot`, so its clip may be
+    // freed. A device whose mixer runs elsewhere answers from what that mixer published,
+    // never from the game thread's prediction.
+    virtual bool OneShotReleased(uint32_t slot, double now) { return !OneShotActive(slot, now); }
     // Once per frame, after the frame's game code ran.
     virtual void Update(double now) = 0;
     // How many submitted commands the mixer has applied: a clip referenced only by

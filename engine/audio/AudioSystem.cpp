@@ -167,7 +167,7 @@ void AudioSystem::ReclaimSlots() {
     const uint64_t applied = m_Device->AppliedCommands();
     for (uint32_t s = 0; s < m_Slots.size(); ++s) {
         Slot& slot = m_Slots[s];
-        if (slot.busy && applied >= slot.startSeq && !m_Device->OneShotActive(s, now())) {
+        if (slot.busy && applied >= slot.startSeq && m_Device->OneShotReleased(s, now())) {
             slot.busy = false;
             slot.clip.reset();
         }

@@ -68,6 +68,14 @@ bool ThreadedDevice::OneShotActive(uint32_t slot, double /*now*/) {
     return m_Seen.oneShots[slot] != 0;
 }
 
+bool ThreadedDevice::OneShotReleased(uint32_t slot, double /*now*/) {
+    // While a command touching the slot is still on its way, only the prediction knows
+    // the state, and the audio thread may still be reading the clip.
+    if (slot >= m_SlotTouched.size()) return true;
+    if (Pending(std::max(m_SlotTouched[slot], m_AllSlotsTouched))) return false;
+    return m_Seen.oneShots[slot] == 0;
+}
+
 void ThreadedDevice::Update(double /*now*/) {
     if (!m_Mixer) return;
     if (!m_Staged.empty()) {

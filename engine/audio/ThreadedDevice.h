@@ -27,6 +27,7 @@ public:
     void Submit(const MixerCommand& cmd, double now) override;
     ChannelState ReadChannel(uint32_t channel, double now) override;
     bool OneShotActive(uint32_t slot, double now) override;
+    bool OneShotReleased(uint32_t slot, double now) override;
     void Update(double now) override;
     uint64_t AppliedCommands() const override { return m_Seen.applied; }
 
