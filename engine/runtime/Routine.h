@@ -18,7 +18,7 @@ class Routine;
 namespace detail {
 
 // Where a suspended routine currently waits.
-enum class WaitKind : uint8_t { None, Seconds, NextFrame, EndOfFrame, Child };
+enum class WaitKind : uint8_t { None, Seconds, NextFrame, EndOfFrame };
 
 struct RoutinePromise {
     // Frames are pooled by size class: a routine allocates once when created and the

@@ -29,6 +29,18 @@ public:
     // True when Instance() yields an object.
     static bool isAlive() { return Instance() != nullptr; }
 
+    // Instance(), and the first time a given instance is found its root object is kept
+    // across scene loads.
+    static T* InstanceKeptAcrossLoads() {
+        static Ref<T> kept;
+        T* found = Instance();
+        if (found && kept.Get() != found) {
+            kept = found;
+            DontDestroyOnLoad(&found->transform().root()->gameObject());
+        }
+        return found;
+    }
+
 private:
     static inline Ref<T> s_Instance;
 };

@@ -76,7 +76,7 @@ void World::RunStartPhase() {
         if (!c->m_EnabledState) continue;
         c->m_Started = true;
         if (c->m_Hooks & Component::kHasStart) c->Start();
-        if (c->m_EnabledState && ObjectTable::Get(ref.GetHandle())) AddToLists(*c);
+        if (c->m_EnabledState) AddToLists(*c);  // destruction waits for the frame end
     }
     m_StartBatch.clear();
 }
@@ -482,7 +482,6 @@ void World::DestroyObjectNow(GameObject& root) {
             RemoveFromLists(*c);
         }
     }
-    if (GameObject* r = refs.front().Get()) r->m_Transform.Detach();
     for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
         if (GameObject* go = it->Get()) {
             go->m_Transform.Detach();

@@ -8,15 +8,7 @@
 #include "sdk/GameApplication.h"
 #include "sdk/TrackingManager.h"
 
-KorvoSingleton* KorvoSingleton::Instance() {
-    static engine::Ref<KorvoSingleton> kept;
-    KorvoSingleton* found = engine::Singleton<KorvoSingleton>::Instance();
-    if (found && kept.Get() != found) {
-        kept = found;
-        engine::DontDestroyOnLoad(&found->transform().root()->gameObject());
-    }
-    return found;
-}
+KorvoSingleton* KorvoSingleton::Instance() { return InstanceKeptAcrossLoads(); }
 
 sdk::GameApplication* KorvoSingleton::App(const char* what) const {
     sdk::GameApplication* app = sdk::GameApplication::Get();

@@ -84,15 +84,7 @@ engine::AssetRef<engine::Texture> LevelNameAndTuningAux::GetFaceTexture(int _idx
     return l ? l->QuilloFaceTexture() : nullptr;
 }
 
-LevelCarrierAux* LevelCarrierAux::Instance() {
-    static engine::Ref<LevelCarrierAux> kept;  // the one already marked to persist
-    LevelCarrierAux* found = engine::Singleton<LevelCarrierAux>::Instance();
-    if (found && kept.Get() != found) {
-        kept = found;
-        engine::DontDestroyOnLoad(&found->transform().root()->gameObject());
-    }
-    return found;
-}
+LevelCarrierAux* LevelCarrierAux::Instance() { return InstanceKeptAcrossLoads(); }
 
 int LevelCarrierAux::GetMaxLevel() const {
     KorvoSingleton* korvo = KorvoSingleton::Instance();

@@ -110,8 +110,8 @@ void LevelManager::DoIncorrectAnimation() {
 }
 
 void LevelManager::CheckIfPlaySteps() {
-    // Only a stage with a choice has a steps loop; the per-puzzle audio plays it.
-    if (!HasButtonData()) return;
+    // Only a stage with a choice has a steps loop; nothing plays it until the per-puzzle
+    // audio exists.
 }
 
 void LevelManager::OnAnimationFinished() {
