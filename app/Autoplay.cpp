@@ -8,6 +8,7 @@
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelManager.h"
+#include "game/economy/EconomyManager.h"
 #include "game/ui/PuzzleButtonsManager.h"
 
 namespace quillo {
@@ -23,6 +24,11 @@ constexpr const char* kPremium = "UI/Gameplay/Choice/Premium";
 constexpr const char* kContinueVideo = "UI/Continue/ContinueVideo";
 constexpr const char* kContinuePaid = "UI/Continue/ContinuePaid";
 constexpr const char* kNext = "UI/EndOfLevel/Next";
+constexpr const char* kMultiply = "UI/EndOfLevel/Claim/Multiply";
+constexpr const char* kSettings = "UI/MainMenu/SettingsButton";
+constexpr const char* kSettingsClose = "UI/Settings/Panel/Close";
+constexpr const char* kLevelSelect = "UI/MainMenu/LevelSelectButton";
+constexpr const char* kFirstLevel = "UI/LevelSelect/Scroll/Content/LevelButton1";
 constexpr const char* kMenu = "UI/EndOfLevel/Menu";
 }  // namespace
 
@@ -55,18 +61,19 @@ void AutoplayBot::Update() {
         hub->OnAnimationIncorrectFinished += {this, &AutoplayBot::OnContinueOffer};
         hub->OnLevelEnd += {this, &AutoplayBot::OnLevelEnd};
         m_Subscribed = true;
-        Plan(Next::Play, 0.5);  // the main menu came up before the bot looked
+        Plan(Next::OpenSettings, 0.5);  // the main menu came up before the bot looked
     }
     if (m_Next != Next::Nothing && engine::Time::time() >= m_ActAt) Act();
 }
 
 void AutoplayBot::OnMainMenu() {
     if (m_FinishedAll) {
+        std::printf("autoplay: continues by video %d, paid %d\n", m_VideoContinues, m_PaidContinues);
         m_Done = true;
         m_Next = Next::Nothing;
         return;
     }
-    Plan(Next::Play, 0.5 + (Roll() % 50) / 100.0);
+    Plan(m_Toured ? Next::Play : Next::OpenSettings, 0.5 + (Roll() % 50) / 100.0);
 }
 
 void AutoplayBot::OnPuzzleOffered() {
@@ -85,7 +92,7 @@ void AutoplayBot::OnLevelEnd() {
                 engine::Time::time(), engine::Time::time() - m_LevelStart, m_PuzzlesThisLevel, m_WrongThisLevel);
     std::fflush(stdout);
     m_FinishedAll = m_LevelsFinished >= m_LevelCount;
-    Plan(Next::AfterLevel, 1.0);
+    Plan(Next::Claim, 1.0);
 }
 
 bool AutoplayBot::Press(const std::string& path) {
@@ -117,7 +124,9 @@ void AutoplayBot::Choose() {
     const bool a = lm->CurrentStageIsOptionA();
     const bool b = lm->CurrentStageIsOptionB();
     const bool wrongPossible = !(a && b);
-    if (wrongPossible && m_WrongThisPuzzle == 0 && Roll() % 100 < 30) {
+    // Until both kinds of continue were used, the first puzzle of a level is answered wrongly.
+    const bool tryContinues = (m_VideoContinues == 0 || m_PaidContinues == 0) && m_PuzzlesThisLevel == 0;
+    if (wrongPossible && m_WrongThisPuzzle == 0 && (tryContinues || Roll() % 100 < 30)) {
         ++m_Wrong;
         ++m_WrongThisLevel;
         ++m_WrongThisPuzzle;
@@ -136,6 +145,21 @@ void AutoplayBot::Act() {
     const Next what = m_Next;
     m_Next = Next::Nothing;
     switch (what) {
+        case Next::OpenSettings:
+            m_Toured = true;
+            Plan(Press(kSettings) ? Next::CloseSettings : Next::Play, 0.6);
+            break;
+        case Next::CloseSettings:
+            Press(kSettingsClose);
+            Plan(Next::OpenLevelSelect, 0.4);
+            break;
+        case Next::OpenLevelSelect: Plan(Press(kLevelSelect) ? Next::PickLevel : Next::Play, 0.6); break;
+        case Next::PickLevel:
+            // The first level is open on every save; the grid starts it without the Play button.
+            m_LevelStart = engine::Time::time();
+            m_PuzzlesThisLevel = m_WrongThisLevel = m_WrongThisPuzzle = 0;
+            if (!Press(kFirstLevel)) Plan(Next::Play, 0.5);
+            break;
         case Next::Play:
             m_LevelStart = engine::Time::time();
             m_PuzzlesThisLevel = m_WrongThisLevel = m_WrongThisPuzzle = 0;
@@ -144,9 +168,23 @@ void AutoplayBot::Act() {
         case Next::Choose: Choose(); break;
         case Next::Continue: {
             ++m_Continues;
-            KorvoSingleton* korvo = KorvoSingleton::Instance();
-            const bool video = korvo && korvo->VideorewardReady() && Roll() % 2 == 0;
-            if (!Press(video ? kContinueVideo : kContinuePaid)) Press(kContinuePaid);
+            EconomyManager* economy = EconomyManager::Instance();
+            const bool canPay = economy && economy->CanAfford(EconomyManager::m_CostToContinue);
+            const bool preferPaid = canPay && (m_PaidContinues == 0 || (m_VideoContinues > 0 && Roll() % 2 == 0));
+            // The free button is shown only when a video was ready as the countdown began.
+            if (!preferPaid && engine::UIInput::Press(kContinueVideo)) {
+                ++m_VideoContinues;
+            } else if (canPay && Press(kContinuePaid)) {
+                ++m_PaidContinues;
+            } else {
+                std::printf("autoplay: no continue possible; waiting for the countdown\n");
+            }
+            break;
+        }
+        case Next::Claim: {
+            // The doubled winnings, when the video offer is on the end screen.
+            if (engine::GameObject::Find(kMultiply) && Roll() % 2 == 0) Press(kMultiply);
+            Plan(Next::AfterLevel, 2.5);
             break;
         }
         case Next::AfterLevel:

@@ -1,7 +1,8 @@
 #pragma once
-// A seeded bot that plays like a person through the UI: presses Play, answers (now and
-// then wrongly), unlocks the premium option, continues, and goes on to the next level
-// until every level was finished once.
+// A seeded bot that plays like a person through the UI: looks at the settings and the level
+// selection first, starts the first level from the grid, answers (now and then wrongly),
+// unlocks the premium option, continues by video and by coins, claims the doubled winnings,
+// and goes on to the next level until every level was finished once.
 #include <cstdint>
 #include <string>
 
@@ -27,7 +28,18 @@ public:
     void OnLevelEnd();
 
 private:
-    enum class Next { Nothing, Play, Choose, Continue, AfterLevel };
+    enum class Next {
+        Nothing,
+        OpenSettings,
+        CloseSettings,
+        OpenLevelSelect,
+        PickLevel,
+        Play,
+        Choose,
+        Continue,
+        Claim,
+        AfterLevel
+    };
     void Plan(Next what, double thinkSeconds);
     void Act();
     void Choose();
@@ -49,6 +61,9 @@ private:
     int m_WrongThisLevel = 0;
     double m_LevelStart = 0;
     bool m_FinishedAll = false;
+    bool m_Toured = false;  // settings and level selection seen once
+    int m_VideoContinues = 0;
+    int m_PaidContinues = 0;
 };
 
 }  // namespace quillo

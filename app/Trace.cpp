@@ -6,6 +6,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
 #include "game/core/EventSubscriptionManager.h"
+#include "game/ui/UIScreensManager.h"
 #include "sdk/GameApplication.h"
 
 namespace quillo {
@@ -37,6 +38,8 @@ void Trace::Write(const nlohmann::ordered_json& body) {
     for (const auto& [k, v] : body.items()) line[k] = v;
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fprintf(m_File, "%s\n", text.c_str());
+    // Whoever watches a live run (a test driving the window, a designer's tail -f) sees each line at once.
+    std::fflush(m_File);
 }
 
 void Trace::Attach() {
@@ -44,6 +47,12 @@ void Trace::Attach() {
         nlohmann::ordered_json j;
         j["event"] = event;
         if (arg) j["arg"] = *arg;
+        Write(j);
+    });
+    UIScreensManager::SetScreenObserver([this](const std::string& screen, bool shown) {
+        nlohmann::ordered_json j;
+        j["screen"] = screen;
+        j["shown"] = shown;
         Write(j);
     });
     if (sdk::GameApplication* app = sdk::GameApplication::Get()) {
@@ -67,6 +76,7 @@ void Trace::Attach() {
 
 void Trace::Detach() {
     EventSubscriptionManager::SetRaiseObserver(nullptr);
+    UIScreensManager::SetScreenObserver(nullptr);
     if (sdk::GameApplication* app = sdk::GameApplication::Get()) app->SetCallObserver(nullptr);
     if (m_LogSink) engine::Log::RemoveSink(m_LogSink);
     m_LogSink = 0;

@@ -6,11 +6,19 @@
 #include "game/core/GameplayConductor.h"
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelAux.h"
+#include "game/core/LevelCameraTrackManager.h"
 #include "game/core/LevelData.h"
 #include "game/core/LevelManager.h"
 #include "game/core/OutcomeManagers.h"
+#include "game/economy/CurrencyUI.h"
+#include "game/economy/EconomyManager.h"
+#include "game/looks/ColorBackgroundManager.h"
 #include "game/ui/LanguageData.h"
+#include "game/ui/LevelSelect.h"
 #include "game/ui/PuzzleButtonsManager.h"
+#include "game/ui/UIContinueManager.h"
+#include "game/ui/UILevelProgressionManager.h"
+#include "game/ui/UIScreensManager.h"
 
 void RegisterGameTypes() {
     static bool done = false;
@@ -45,6 +53,35 @@ void RegisterGameTypes() {
     RegisterOperation(buttons, "OptionA", &PuzzleButtonsManager::OptionA);
     RegisterOperation(buttons, "OptionB", &PuzzleButtonsManager::OptionB);
     RegisterOperation(buttons, "OptionPremium", &PuzzleButtonsManager::OptionPremium);
+
+    auto& screens = RegisterComponent<UIScreensManager>("UIScreensManager");
+    RegisterOperation(screens, "ShowLevelSelection", &UIScreensManager::ShowLevelSelection);
+    RegisterOperation(screens, "ShowMainMenu", &UIScreensManager::ShowMainMenu);
+    RegisterOperation(screens, "ShowSettings", &UIScreensManager::ShowSettings);
+    RegisterOperation(screens, "ShowRate", &UIScreensManager::ShowRate);
+    RegisterOperation(screens, "WillRate", &UIScreensManager::WillRate);
+    RegisterComponent<CamerasManager>("CamerasManager");
+    auto& tracks = RegisterComponent<LevelCameraTrackManager>("LevelCameraTrackManager");
+    RegisterOperation(tracks, "SetTrack", &LevelCameraTrackManager::SetTrack);
+    RegisterComponent<UIContinueManager>("UIContinueManager");
+    RegisterComponent<UILevelProgressionManager>("UILevelProgressionManager");
+
+    RegisterComponent<EconomyManager>("EconomyManager");
+    RegisterComponent<CurrencyDisplay>("CurrencyDisplay");
+    RegisterComponent<ButtonAddCurrency>("ButtonAddCurrency");
+    RegisterComponent<ButtonSubtractCurrency>("ButtonSubtractCurrency");
+    RegisterComponent<ObjectDisableOnCannotAfford>("ObjectDisableOnCannotAfford");
+    RegisterComponent<UIButtonMultiplyCurrency>("UIButtonMultiplyCurrency");
+    RegisterComponent<UIButtonClaimWithVideorewardManager>("UIButtonClaimWithVideorewardManager");
+    RegisterComponent<UIButtonTurnOffAds>("UIButtonTurnOffAds");
+    RegisterComponent<UIDIsplayWinnings>("UIDIsplayWinnings");
+
+    RegisterComponent<ColorBackgroundManager>("ColorBackgroundManager");
+
+    RegisterComponent<UILevelSelectPopulator>("UILevelSelectPopulator");
+    auto& levelButton = RegisterComponent<ButtonLevelLoad>("ButtonLevelLoad");
+    RegisterOperation(levelButton, "LoadLevel", &ButtonLevelLoad::LoadLevel);
+    RegisterComponent<UICurrentLevelDisplay>("UICurrentLevelDisplay");
 
     auto& conductor = RegisterComponent<GameplayConductor>("GameplayConductor");
     RegisterOperation(conductor, "PlayLevel", &GameplayConductor::PlayLevel);

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +22,7 @@ void RegisterUiTypes() {
 
     RegisterComponent<RectTransform>("RectTransform");
     RegisterComponent<Canvas>("Canvas");
+    RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
     TypeInfo& group = RegisterComponent<CanvasGroup>("CanvasGroup");
     RegisterOperation(group, "SetAlpha", &CanvasGroup::SetAlpha);
     RegisterOperation(group, "SetInteractable", &CanvasGroup::SetInteractable);

@@ -5,7 +5,11 @@
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelManager.h"
 #include "game/core/OutcomeManagers.h"
+#include "game/ui/LevelSelect.h"
 #include "game/ui/PuzzleButtonsManager.h"
+#include "game/ui/UIContinueManager.h"
+#include "game/ui/UILevelProgressionManager.h"
+#include "game/ui/UIScreensManager.h"
 
 using ESM = EventSubscriptionManager;
 
@@ -25,35 +29,64 @@ void GameplayConductor::Awake() {
     LevelManager* level = LevelManager::Instance();
     CharacterAndCameraMovementManager* movement = CharacterAndCameraMovementManager::Instance();
     WrongAnimationManager* wrong = WrongAnimationManager::Instance();
+    UILevelProgressionManager* progress = UILevelProgressionManager::Instance();
+    UIScreensManager* screens = UIScreensManager::Instance();
+    UIContinueManager* countdown = UIContinueManager::Instance();
     using LM = LevelManager;
     using PBM = PuzzleButtonsManager;
+    using Bar = UILevelProgressionManager;
+    using Screens = UIScreensManager;
+    using Countdown = UIContinueManager;
 
     // The fixed wiring order; the handlers of each event run in this order.
     Wire(hub->OnSelectLevel, korvo, &KorvoSingleton::SetLevelIDToPlay);
     Wire(hub->OnLevelEnd, korvo, &KorvoSingleton::SaveLevel);
     Wire(hub->OnAnimationCorrectDelayEnd, buttons, &PBM::SetCheckmark);
     Wire(hub->OnAnimationCorrectDelayEnd, level, &LM::CheckIfPlaySteps);
+    Wire(hub->OnAnimationCorrectDelayEnd, progress, &Bar::SetChunkAsCorrect);
     Wire(hub->OnAnimationCorrectFinished, level, &LM::OnAnimationFinished);
+    Wire(hub->OnAnimationIncorrectFinished, screens, &Screens::ShowGameOver);
+    Wire(hub->OnAnimationIncorrectFinished, countdown, &Countdown::BeginCountdown);
+    Wire(hub->OnAnimationIncorrectDelayEnd, progress, &Bar::SetChunkAsWrong);
     Wire(hub->OnAnimationIncorrectDelayEnd, buttons, &PBM::SetCrossmark);
     Wire(hub->OnCorrectButtonPressed, level, &LM::ProceedToNextPuzzle);
     Wire(hub->OnIncorrectButtonPressed, level, &LM::DoIncorrectAnimation);
+    Wire(hub->OnLevelReset, progress, &Bar::ResetAllChunks);
+    Wire(hub->OnLevelReset, screens, &Screens::ShowGameplay);
+    Wire(hub->OnLevelReset, countdown, &Countdown::StopCountdown);
     Wire(hub->OnLevelReset, movement, &CharacterAndCameraMovementManager::OnReset);
     Wire(hub->OnLevelReset, wrong, &WrongAnimationManager::OnReset);
     Wire(hub->OnLevelReset, buttons, &PBM::SetInvisible);
     Wire(hub->OnLevelReset, level, &LM::OnLevelReset);
+    Wire(hub->OnLevelEnd, screens, &Screens::ShowEndOfLevel);
     Wire(hub->OnLevelEnd, korvo, &KorvoSingleton::TrackLevelFinish);
+    Wire(hub->OnPuzzleReset, screens, &Screens::ShowGameplay);
+    Wire(hub->OnPuzzleReset, progress, &Bar::ResetChunk);
     Wire(hub->OnPuzzleReset, buttons, &PBM::ResetButtons);
+    Wire(hub->OnPuzzleReset, countdown, &Countdown::StopCountdown);
     Wire(hub->OnLevelPreload, buttons, &PBM::SetInvisible);
     Wire<LM>(hub->OnLevelPreload, level, &LM::LoadLevel);
     Wire(hub->OnLevelLoad, level, &LM::ResetCurrentPuzzle);
+    Wire(hub->OnLevelLoad, screens, &Screens::ShowMainMenu);
     Wire(hub->OnPlayLevel, level, &LM::StartLevel);
+    Wire(hub->OnPlayLevel, screens, &Screens::GoToGameplay);
     Wire(hub->OnPlayLevel, korvo, &KorvoSingleton::TrackLevelStart);
+    Wire(hub->OnLevelPostload, progress, &Bar::SetChunks);
     Wire(hub->OnLevelPostload, movement, &CharacterAndCameraMovementManager::PositionCharacterAndCamera);
+    Wire(hub->OnNextLevel, progress, &Bar::ResetChunk);
+    Wire(hub->OnNextLevel, countdown, &Countdown::StopCountdown);
     Wire(hub->OnNextLevel, korvo, &KorvoSingleton::GoToNextLevel);
     Wire(hub->OnSelectLevel, this, &GameplayConductor::PlaySpecificLevel);
 }
 
-void GameplayConductor::Start() { LoadLevelSequence(); }
+void GameplayConductor::Start() {
+    if (UIScreensManager* screens = UIScreensManager::Instance()) {
+        screens->ShowSettings(false);
+        screens->ShowRate(false);
+    }
+    LoadLevelSequence();
+    if (UILevelSelectPopulator* grid = UILevelSelectPopulator::Instance()) grid->PopulateLevelSelection();
+}
 
 void GameplayConductor::LoadLevelSequence() {
     ESM::Raise(&ESM::OnLevelPreload);

@@ -39,6 +39,77 @@ constexpr const char* kGameplayScene = R"({
     {"name": "PivotP", "id": "pivotP", "position": [0, 10, 0]}
   ]
 })";
+
+// The screens part of the gameplay scene. Paths: Menu, Levels/Grid, Play/Chunk0..7, Play/Label,
+// Continue/{Ring,Count,Free,Paid,Glow}, Finish/{Winnings,Claim/Multiply}, Settings, RateUs;
+// cameras HomeCam, GameCam (tagged MainCamera), WinCam.
+constexpr const char* kScreensDoc = R"(,
+    {"name": "Screens", "components": [
+      {"type": "UIScreensManager", "m_GameplayGroup": "#play:CanvasGroup", "m_ContinueGroup": "#continue:CanvasGroup",
+       "m_FinishGroup": "#finish:CanvasGroup", "m_MainMenu": "#menu:CanvasGroup", "m_LevelSelect": "#levels:CanvasGroup",
+       "m_SettingsPopup": "#settings:CanvasGroup", "m_RateUsPopup": "#rateUs:CanvasGroup"},
+      {"type": "CamerasManager", "m_GameplayCamera": "#gameCam:Camera", "m_HomeCamera": "#homeCam:Camera",
+       "m_VictoryCamera": "#winCam:Camera"},
+      {"type": "UIContinueManager", "m_CountdownTime": 5, "m_CountdownImage": "#ring:Image", "m_CountdownText": "#count:Text",
+       "m_FreeContinueButton": "#free"},
+      {"type": "UILevelProgressionManager",
+       "m_ProgressionChunks": ["#c0", "#c1", "#c2", "#c3", "#c4", "#c5", "#c6", "#c7"],
+       "m_ProgressionChunksImages": ["#c0:Image", "#c1:Image", "#c2:Image", "#c3:Image", "#c4:Image", "#c5:Image",
+                                     "#c6:Image", "#c7:Image"]},
+      {"type": "EconomyManager"},
+      {"type": "UILevelSelectPopulator", "m_ContentCanvas": "#grid:RectTransform", "m_Button": "UI/LevelButton"}
+    ]},
+    {"name": "HomeCam", "id": "homeCam", "components": [{"type": "Camera"}]},
+    {"name": "GameCam", "id": "gameCam", "tag": "MainCamera", "components": [{"type": "Camera", "enabled": false},
+                                                                          {"type": "CameraBrain"}]},
+    {"name": "WinCam", "id": "winCam", "components": [{"type": "Camera", "enabled": false}]},
+    {"name": "UI", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Menu", "id": "menu", "components": [{"type": "CanvasGroup"}]},
+      {"name": "Levels", "id": "levels", "components": [{"type": "CanvasGroup"}], "children": [
+        {"name": "Grid", "id": "grid", "components": [{"type": "RectTransform", "m_AnchorMin": [0, 1], "m_AnchorMax": [1, 1],
+                                                       "m_SizeDelta": [0, 0]}]}]},
+      {"name": "Play", "id": "play", "components": [{"type": "CanvasGroup"}], "children": [
+        {"name": "Chunk0", "id": "c0", "components": [{"type": "Image"}]},
+        {"name": "Chunk1", "id": "c1", "components": [{"type": "Image"}]},
+        {"name": "Chunk2", "id": "c2", "components": [{"type": "Image"}]},
+        {"name": "Chunk3", "id": "c3", "components": [{"type": "Image"}]},
+        {"name": "Chunk4", "id": "c4", "components": [{"type": "Image"}]},
+        {"name": "Chunk5", "id": "c5", "components": [{"type": "Image"}]},
+        {"name": "Chunk6", "id": "c6", "components": [{"type": "Image"}]},
+        {"name": "Chunk7", "id": "c7", "components": [{"type": "Image"}]},
+        {"name": "Label", "id": "label", "components": [{"type": "Text"},
+                                                        {"type": "UICurrentLevelDisplay", "m_LevelDisplay": "#label:Text"}]},
+        {"name": "Coins", "id": "coins", "components": [{"type": "Text"}, {"type": "CurrencyDisplay", "m_Text": "#coins:Text"}]}
+      ]},
+      {"name": "Continue", "id": "continue", "components": [{"type": "CanvasGroup"}], "children": [
+        {"name": "Ring", "id": "ring", "components": [{"type": "Image", "m_Type": "Filled", "m_FillMethod": "Radial360"}]},
+        {"name": "Count", "id": "count", "components": [{"type": "Text"}]},
+        {"name": "Free", "id": "free", "components": [{"type": "Image"}, {"type": "Button"}]},
+        {"name": "Glow", "id": "glow"},
+        {"name": "Paid", "id": "paid", "components": [{"type": "Image"}, {"type": "Button"},
+          {"type": "ButtonSubtractCurrency", "m_CostText": "#paidLabel:Text", "m_Button": "#paid:Button"},
+          {"type": "ObjectDisableOnCannotAfford", "m_Object": "#glow"}],
+         "children": [{"name": "Label", "id": "paidLabel", "components": [{"type": "Text"}]}]}
+      ]},
+      {"name": "Finish", "id": "finish", "components": [{"type": "CanvasGroup"}], "children": [
+        {"name": "Winnings", "id": "winnings", "components": [{"type": "Text"},
+                                                              {"type": "UIDIsplayWinnings", "m_CurrencyText": "#winnings:Text"}]},
+        {"name": "Claim", "id": "claim", "components": [
+          {"type": "UIButtonClaimWithVideorewardManager", "m_ClaimCoins": "#multiply"}], "children": [
+          {"name": "Multiply", "id": "multiply", "components": [{"type": "Image"}, {"type": "Button"},
+            {"type": "UIButtonMultiplyCurrency", "m_CurrencyText": "#multiplyLabel:Text", "m_Button": "#multiply:Button",
+             "m_Multiplier": 2, "m_ColorEnabled": [1, 1, 0, 1], "m_ColorDisabled": [0.5, 0.5, 0.5, 1]}],
+           "children": [{"name": "Label", "id": "multiplyLabel", "components": [{"type": "Text"}]}]}]}
+      ]},
+      {"name": "Settings", "id": "settings", "components": [{"type": "CanvasGroup"}]},
+      {"name": "RateUs", "id": "rateUs", "components": [{"type": "CanvasGroup"}]}
+    ]})";
+
+constexpr const char* kLevelButton = R"({"type": "Template", "root": {"name": "LevelButton",
+    "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"},
+                   {"type": "ButtonLevelLoad", "m_Lock": "#lock:Image", "m_LevelText": "#number:Text"}],
+    "children": [{"name": "Number", "id": "number", "components": [{"type": "Text"}]},
+                 {"name": "Lock", "id": "lock", "components": [{"type": "Image"}]}]}})";
 }  // namespace
 
 void GameFixture::WriteStandardContent() {
@@ -91,6 +162,10 @@ void GameFixture::StartGame(int levels, const std::string& sdkJson) {
     for (int i = 1; i <= levels; ++i) list += (i > 1 ? ", " : "") + std::string("\"Data/L") + std::to_string(i) + "_Tuning\"";
     std::string scene = kGameplayScene;
     scene.replace(scene.find("LEVELS"), 6, "[" + list + "]");
+    if (withScreens) {
+        scene.insert(scene.rfind(']'), kScreensDoc);
+        Write("UI/LevelButton.json", kLevelButton);
+    }
     Write("Scenes/Gameplay.json", scene);
 
     std::string error;

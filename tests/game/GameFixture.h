@@ -42,6 +42,7 @@ protected:
         WriteStandardContent();
         engine::Resources::SetRoot(root);
         store = engine::SettingsStore::OpenInMemory();
+        engine::SettingsStore::SetCurrent(store.get());
         EventSubscriptionManager::SetRaiseObserver([this](const char* e, std::optional<int32_t>) {
             raised.push_back({e, world.time()});
         });
@@ -51,6 +52,7 @@ protected:
         EventSubscriptionManager::SetRaiseObserver(nullptr);
         world.DestroyAll();
         app.reset();
+        engine::SettingsStore::SetCurrent(nullptr);
         engine::Resources::Clear();
         std::filesystem::remove_all(root);
     }
@@ -65,6 +67,10 @@ protected:
     void WriteLevel(const std::string& name, const std::vector<std::string>& choices, float delay = 0.5f,
                     float duration = 2.f, float wrongDelay = 1.f, float wrongDuration = 1.5f);
     void WriteStandardContent();
+
+    // Before StartGame: also build the screens, cameras, countdown, progress bar, currency and
+    // level grid of the gameplay scene (names as in kScreensDoc of GameFixture.cpp).
+    bool withScreens = false;
 
     // Builds the gameplay scene and the SDK with `levels` levels, then runs one frame
     // so the first-frame hooks (main menu) have run.
