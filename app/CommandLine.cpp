@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -7,6 +8,9 @@
 namespace quillo {
 
 namespace {
+
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
 
 bool ParseDouble(std::string_view s, double& out) {
     if (s.empty()) return false;
@@ -21,23 +25,54 @@ bool ParseInt(std::string_view s, Int& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// A number of seconds, or a fraction such as "1/60".
+bool ParseSeconds(std::string_view s, double& out) {
+    const size_t slash = s.find('/');
+    if (slash == std::string_view::npos) return ParseDouble(s, out);
+    double num = 0, den = 0;
+    if (!ParseDouble(s.substr(0, slash), num) || !ParseDouble(s.substr(slash + 1), den) || den == 0)
+        return false;
+    out = num / den;
+    return std::isfinite(out);
+}
+
+// "WxH" with both sides within the limits a window can have.
+bool ParseSize(std::string_view s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string_view::npos) return false;
+    return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h) && w >= kMinWindowSide &&
+           h >= kMinWindowSide && w <= kMaxWindowSide && h <= kMaxWindowSide;
+}
+
 }  // namespace
 
 const char* UsageText() {
     return "usage: quillo [--headless] [--content DIR] [--data-dir DIR] [--dt SECONDS] [--frames N]\n"
-           "              [--autoplay[=SEED]] [--input FILE] [--trace FILE|-]\n"
-           "              [--setting KEY=INT]... [--sdk FILE] [--help]\n"
+           "              [--autoplay[=SEED]] [--input FILE] [--record FILE] [--trace FILE|-]\n"
+           "              [--setting KEY=INT]... [--sdk FILE] [--window WxH] [--fast]\n"
+           "              [--screenshot FILE --screenshot-frame N] [--screenshot-at N:FILE]... [--help]\n"
            "  --headless        no window and no audio device; fixed frame time\n"
            "  --content DIR     content folder (default: the bundled content)\n"
            "  --data-dir DIR    where settings are kept (default: the user's data folder)\n"
-           "  --dt SECONDS      headless frame time, 0 < dt <= 1 (default 1/64)\n"
+           "  --dt SECONDS      frame time, 0 < dt <= 1, a number or a fraction such as 1/60\n"
+           "                    (default: 1/64 headless, the display's refresh period on the desktop)\n"
            "  --frames N        stop after N frames\n"
            "  --autoplay[=SEED] a seeded bot plays every level once, then the run ends\n"
-           "  --input FILE      replay presses and inspections at game times (see the README)\n"
-           "  --trace FILE|-    JSON Lines of hub events, SDK calls, warnings and errors\n"
+           "  --input FILE      replay presses, ad decisions and inspections at game times (see the README)\n"
+           "  --record FILE     write the presses and ad decisions of this run as an --input script\n"
+           "  --trace FILE|-    JSON Lines of hub events, SDK calls, input, warnings and errors\n"
            "  --setting KEY=INT seed a settings value before start\n"
            "  --sdk FILE        configure the SDK stand-in (levels, progress, ads) from JSON\n"
-           "  --help            this text\n";
+           "  --help            this text\n"
+           "desktop front end (without --headless):\n"
+           "  --window WxH      window size in pixels (default 540x960); the UI scales with it\n"
+           "  --fast            step frames as fast as they draw, not at the display's pace\n"
+           "                    (game time per frame stays the same)\n"
+           "  --screenshot FILE --screenshot-frame N\n"
+           "                    write frame N as a PNG, then exit\n"
+           "  --screenshot-at N:FILE\n"
+           "                    the same, as often as wanted; the run exits after the last one\n"
+           "  F3 in the window  frame statistics on and off\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -47,6 +82,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         r.error = std::move(msg);
         return r;
     };
+    std::optional<std::string> shotFile;
+    std::optional<long> shotFrame;
+    std::string desktopOption;  // the first option that needs the window, for the --headless check
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         std::string_view name = arg;
@@ -77,12 +115,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!flag(o.help)) return fail("--help takes no value");
         } else if (name == "--dt") {
             double dt = 0;
-            if (!value(v) || !ParseDouble(v, dt) || dt <= 0 || dt > 1)
-                return fail("--dt needs a number of seconds greater than 0 and at most 1");
+            if (!value(v) || !ParseSeconds(v, dt) || dt <= 0 || dt > 1)
+                return fail(
+                    "--dt needs a number of seconds (or a fraction such as 1/60) greater than 0 and at most "
+                    "1");
             o.dt = dt;
         } else if (name == "--frames") {
             long n = 0;
-            if (!value(v) || !ParseInt(v, n) || n < 0) return fail("--frames needs a whole number of frames, 0 or more");
+            if (!value(v) || !ParseInt(v, n) || n < 0)
+                return fail("--frames needs a whole number of frames, 0 or more");
             o.frames = n;
         } else if (name == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
@@ -92,7 +133,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.contentDir = v;
         } else if (name == "--autoplay") {
             uint64_t seed = 1;
-            if (inlineValue && !ParseInt(*inlineValue, seed)) return fail("--autoplay=SEED needs a whole number");
+            if (inlineValue && !ParseInt(*inlineValue, seed))
+                return fail("--autoplay=SEED needs a whole number");
             o.autoplaySeed = seed;
         } else if (name == "--trace") {
             if (!value(v) || v.empty()) return fail("--trace needs a file or -");
@@ -109,9 +151,55 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (eq == std::string::npos || eq == 0 || !ParseInt(std::string_view(v).substr(eq + 1), n))
                 return fail("--setting needs KEY=INT, for example --setting MoneyMoney=500");
             o.settings.emplace_back(v.substr(0, eq), n);
+        } else if (name == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs a file to write the input script to");
+            o.recordFile = v;
+        } else if (name == "--window") {
+            if (!value(v) || !ParseSize(v, o.windowWidth, o.windowHeight))
+                return fail("--window needs WIDTHxHEIGHT in pixels, each from " +
+                            std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+                            ", for example --window 540x960");
+            desktopOption = desktopOption.empty() ? "--window" : desktopOption;
+        } else if (name == "--fast") {
+            if (!flag(o.fast)) return fail("--fast takes no value");
+            desktopOption = desktopOption.empty() ? "--fast" : desktopOption;
+        } else if (name == "--screenshot") {
+            if (shotFile) return fail("--screenshot is given twice; use --screenshot-at N:FILE for several");
+            if (!value(v) || v.empty()) return fail("--screenshot needs a PNG file");
+            shotFile = v;
+            desktopOption = desktopOption.empty() ? "--screenshot" : desktopOption;
+        } else if (name == "--screenshot-frame") {
+            long n = 0;
+            if (shotFrame)
+                return fail("--screenshot-frame is given twice; use --screenshot-at N:FILE for several");
+            if (!value(v) || !ParseInt(v, n) || n < 1)
+                return fail("--screenshot-frame needs a frame number, 1 or more");
+            shotFrame = n;
+        } else if (name == "--screenshot-at") {
+            const size_t colon = value(v) ? v.find(':') : std::string::npos;
+            long n = 0;
+            if (colon == std::string::npos || !ParseInt(std::string_view(v).substr(0, colon), n) || n < 1 ||
+                colon + 1 == v.size())
+                return fail(
+                    "--screenshot-at needs FRAME:FILE with a frame number 1 or more, for example "
+                    "--screenshot-at 120:menu.png");
+            o.screenshots.push_back({n, v.substr(colon + 1)});
+            desktopOption = desktopOption.empty() ? "--screenshot-at" : desktopOption;
         } else {
             return fail("unknown option '" + std::string(arg) + "' (see --help)");
         }
+    }
+    if (shotFile.has_value() != shotFrame.has_value())
+        return fail(shotFile ? "--screenshot needs --screenshot-frame N"
+                             : "--screenshot-frame needs --screenshot FILE");
+    if (shotFile) o.screenshots.push_back({*shotFrame, *shotFile});
+    std::stable_sort(o.screenshots.begin(), o.screenshots.end(),
+                     [](const Screenshot& a, const Screenshot& b) { return a.frame < b.frame; });
+    if (o.headless && !desktopOption.empty())
+        return fail(desktopOption + " needs the desktop front end; drop --headless");
+    if (o.frames && !o.screenshots.empty() && o.screenshots.back().frame > *o.frames) {
+        return fail("screenshot frame " + std::to_string(o.screenshots.back().frame) +
+                    " comes after the last frame (--frames " + std::to_string(*o.frames) + ")");
     }
     return r;
 }

@@ -8,19 +8,35 @@
 
 namespace quillo {
 
+// A PNG of one frame, taken by the desktop front end.
+struct Screenshot {
+    long frame = 0;  // the trace's frame number, 1 for the first frame stepped
+    std::string file;
+    bool operator==(const Screenshot&) const = default;
+};
+
 struct Options {
     bool headless = false;
     bool help = false;
-    double dt = 1.0 / 64.0;     // headless frame time in seconds
+    std::optional<double> dt;    // frame time in seconds; unset: 1/64 headless, the display's on the desktop
     std::optional<long> frames;  // stop after this many frames
     std::string dataDir;         // empty: the user's data folder
     std::string contentDir;      // empty: the bundled content
     std::vector<std::pair<std::string, int>> settings;  // --setting KEY=INT, in order
-    std::optional<uint64_t> autoplaySeed;                // --autoplay[=SEED]
-    std::string trace;                                   // --trace FILE|-
-    std::string sdkFile;                                 // --sdk FILE
-    std::string inputFile;                               // --input FILE
+    std::optional<uint64_t> autoplaySeed;               // --autoplay[=SEED]
+    std::string trace;                                  // --trace FILE|-
+    std::string sdkFile;                                // --sdk FILE
+    std::string inputFile;                              // --input FILE
+    std::string recordFile;                             // --record FILE
+    // Desktop front end only.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool fast = false;                    // --fast: do not wait for the display between frames
+    std::vector<Screenshot> screenshots;  // ordered by frame
 };
+
+// The headless frame time when --dt is not given (exact in binary, so game times are too).
+inline constexpr double kHeadlessFrameTime = 1.0 / 64.0;
 
 struct ParseResult {
     Options options;

@@ -1,15 +1,23 @@
 #include "app/InputScript.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
+#include "app/AdOverlay.h"
 #include "app/Trace.h"
 #include "engine/content/Registry.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIInput.h"
 #include "sdk/GameApplication.h"
 
@@ -20,6 +28,56 @@ bool ToDouble(const std::string& s, double& out) {
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
+
+// The shortest text that reads back as the same double.
+std::string FormatNumber(double value) {
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
+}
+
+// Traces a press like a script line; records it when delivered. Paths with spaces cannot be
+// written as a script word, so such a press is traced but not recorded.
+void Echo(const engine::PressResult& r, const std::string& path, const engine::Vector2* pointer,
+          const InputEcho& echo) {
+    if (echo.trace) {
+        nlohmann::ordered_json j;
+        j["input"] = "press";
+        j["path"] = path;
+        j["status"] = engine::ToString(r.status);
+        if (pointer) j["at"] = {pointer->x, pointer->y};
+        echo.trace->Write(j);
+    }
+    if (!r || !echo.recorder) return;
+    if (path.find_first_of(" \t") != std::string::npos) {
+        engine::Log::Warning("recording: the press of '" + path + "' is left out: its path has a space");
+        return;
+    }
+    echo.recorder->Write("press", path);
+}
+// Where a UI object is on screen and what its graphic shows, for checks of what is drawn.
+void InspectUi(const std::string& path, nlohmann::ordered_json& j) {
+    j["inspect"] = "ui";
+    j["path"] = path;
+    engine::GameObject* go = engine::GameObject::Find(path);
+    if (!go) {
+        j["error"] = "no active object at that path";
+        return;
+    }
+    const engine::Vector2 screen = engine::Canvas::ScreenSize();
+    const engine::Rect r = engine::ComputeScreenRect(go->transform(), screen);
+    j["rect"] = {r.x, r.y, r.width, r.height};
+    j["screen"] = {screen.x, screen.y};
+    if (const engine::Graphic* g = go->GetComponent<engine::Graphic>()) {
+        const auto* text = dynamic_cast<const engine::Text*>(g);
+        j["graphic"] = text ? "Text" : dynamic_cast<const engine::Image*>(g) ? "Image" : "Graphic";
+        j["enabled"] = g->isActiveAndEnabled();
+        const engine::Color c = g->GetDisplayColor();
+        j["color"] = {c.r, c.g, c.b, c.a};
+        if (text) j["text"] = text->GetParsedText();
+    }
+}
+
 }  // namespace
 
 bool ParseInputScript(const std::string& text, std::vector<InputAction>& out, std::string* error) {
@@ -38,7 +96,8 @@ bool ParseInputScript(const std::string& text, std::vector<InputAction>& out, st
         if (!(words >> first) || first[0] == '#') continue;
         InputAction a;
         a.line = number;
-        if (!ToDouble(first, a.time) || a.time < 0) return fail("starts with a game time in seconds, not '" + first + "'");
+        if (!ToDouble(first, a.time) || a.time < 0)
+            return fail("starts with a game time in seconds, not '" + first + "'");
         if (a.time < last) return fail("times must not go backwards");
         last = a.time;
         if (!(words >> a.verb)) return fail("a time needs an action");
@@ -47,37 +106,127 @@ bool ParseInputScript(const std::string& text, std::vector<InputAction>& out, st
         if (a.verb == "press" && n == 1) {
         } else if (a.verb == "inspect" && n == 3) {
         } else if (a.verb == "inspect-setting" && n == 1) {
+        } else if (a.verb == "inspect-ui" && n == 1) {
+        } else if (a.verb == "ad" && n == 1) {
+            if (a.words[0] != "watch" && a.words[0] != "skip" && a.words[0] != "close")
+                return fail("ad takes watch, skip or close");
         } else if (a.verb == "rewarded" && n == 1) {
             double rate = 0;
-            if (a.words[0] != "always" && a.words[0] != "never" && (!ToDouble(a.words[0], rate) || rate < 0 || rate > 1))
+            if (a.words[0] != "always" && a.words[0] != "never" &&
+                (!ToDouble(a.words[0], rate) || rate < 0 || rate > 1))
                 return fail("rewarded takes always, never or a fill rate between 0 and 1");
         } else {
-            return fail("unknown action '" + a.verb + "' or wrong number of words (press PATH; inspect PATH COMPONENT "
-                        "FIELD; inspect-setting KEY; rewarded always|never|RATE)");
+            return fail("unknown action '" + a.verb +
+                        "' or wrong number of words (press PATH; inspect PATH COMPONENT "
+                        "FIELD; inspect-setting KEY; inspect-ui PATH; rewarded always|never|RATE; ad "
+                        "watch|skip|close)");
         }
         out.push_back(std::move(a));
     }
     return true;
 }
 
-void InputPlayer::Configure(std::vector<InputAction> actions, Trace* trace) {
+InputRecorder::~InputRecorder() {
+    if (m_File) std::fclose(m_File);
+}
+
+bool InputRecorder::Open(const std::string& path, double frameTime, std::string* error) {
+    m_File = std::fopen(path.c_str(), "w");
+    if (!m_File) {
+        if (error) *error = "cannot write the recording " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Times replay in the same frames only with the same frame time.
+    std::fprintf(m_File,
+                 "# quillo input, recorded with a frame time of %s s: replay with --input %s --dt %s\n",
+                 FormatNumber(frameTime).c_str(), path.c_str(), FormatNumber(frameTime).c_str());
+    std::fflush(m_File);
+    return true;
+}
+
+void InputRecorder::Write(std::string_view verb, std::string_view words) {
+    if (!m_File) return;
+    const std::string line = FormatLine(engine::Time::time(), verb, words);
+    std::fprintf(m_File, "%s\n", line.c_str());
+    std::fflush(m_File);
+}
+
+std::string InputRecorder::FormatLine(double time, std::string_view verb, std::string_view words) {
+    std::string line = FormatNumber(time);
+    line += ' ';
+    line += verb;
+    if (!words.empty()) {
+        line += ' ';
+        line += words;
+    }
+    return line;
+}
+
+engine::PressResult PressPath(const std::string& path, const InputEcho& echo) {
+    const engine::PressResult r = engine::UIInput::Press(path);
+    Echo(r, path, nullptr, echo);
+    return r;
+}
+
+engine::PressResult PressPoint(const engine::Vector2& point, const InputEcho& echo) {
+    const engine::PressResult r = engine::UIInput::PressAt(point);
+    // The advertisement's buttons echo their decision themselves (see DecideAd).
+    if (r.target.starts_with(std::string(kAdOverlayName) + "/")) return r;
+    Echo(r, r.target, &point, echo);
+    return r;
+}
+
+bool DecideAd(std::string_view decision, const InputEcho& echo, std::string* why) {
+    sdk::GameApplication* app = sdk::GameApplication::Get();
+    const sdk::PendingAd ad = app ? app->CurrentAd() : sdk::PendingAd{};
+    const sdk::AdKind wanted = decision == "close" ? sdk::AdKind::Interstitial : sdk::AdKind::Rewarded;
+    std::string reason;
+    if (ad.kind == sdk::AdKind::None)
+        reason = "no advertisement is showing";
+    else if (ad.kind != wanted)
+        reason = std::string(ad.kind == sdk::AdKind::Interstitial ? "an interstitial" : "a rewarded video") +
+                 " is showing, which takes '" +
+                 (wanted == sdk::AdKind::Rewarded ? "close" : "watch' or 'skip") + "'";
+    const bool applied = reason.empty() && app->CloseAd(decision == "watch");
+    if (reason.empty() && !applied) reason = "the advertisement would not close";
+    if (echo.trace) {
+        nlohmann::ordered_json j;
+        j["input"] = "ad";
+        j["value"] = std::string(decision);
+        j["status"] = applied ? "Delivered" : ad.kind == sdk::AdKind::None ? "NoAd" : "WrongKind";
+        if (ad.request) j["request"] = ad.request;
+        echo.trace->Write(j);
+    }
+    if (applied && echo.recorder) echo.recorder->Write("ad", decision);
+    if (why) *why = reason;
+    return applied;
+}
+
+void InputPlayer::Configure(std::vector<InputAction> actions, InputEcho echo) {
     m_Actions = std::move(actions);
-    m_Trace = trace;
+    m_Echo = echo;
 }
 
 void InputPlayer::Update() {
-    while (m_Next < m_Actions.size() && m_Actions[m_Next].time <= engine::Time::time()) Run(m_Actions[m_Next++]);
+    while (m_Next < m_Actions.size() && m_Actions[m_Next].time <= engine::Time::time())
+        Run(m_Actions[m_Next++]);
 }
 
 void InputPlayer::Run(const InputAction& a) {
-    nlohmann::ordered_json j;
+    const std::string where = "input line " + std::to_string(a.line) + ": ";
     if (a.verb == "press") {
-        const engine::PressResult r = engine::UIInput::Press(a.words[0]);
-        j["input"] = "press";
-        j["path"] = a.words[0];
-        j["status"] = engine::ToString(r.status);
-        if (!r) engine::Log::Warning("input line " + std::to_string(a.line) + ": " + r.reason);
-    } else if (a.verb == "inspect") {
+        const engine::PressResult r = PressPath(a.words[0], m_Echo);
+        if (!r) engine::Log::Warning(where + r.reason);
+        return;
+    }
+    if (a.verb == "ad") {
+        std::string why;
+        if (!DecideAd(a.words[0], m_Echo, &why))
+            engine::Log::Warning(where + "ad " + a.words[0] + ": " + why);
+        return;
+    }
+    nlohmann::ordered_json j;
+    if (a.verb == "inspect") {
         j["inspect"] = a.words[0];
         j["component"] = a.words[1];
         j["field"] = a.words[2];
@@ -90,24 +239,41 @@ void InputPlayer::Run(const InputAction& a) {
             }
         }
         std::optional<engine::Json> value = found ? engine::GetFieldValue(*found, a.words[2]) : std::nullopt;
-        if (value) j["value"] = *value;
-        else j["error"] = !go ? "no active object at that path" : !found ? "no such component" : "no such field";
+        if (value)
+            j["value"] = *value;
+        else
+            j["error"] = !go      ? "no active object at that path"
+                         : !found ? "no such component"
+                                  : "no such field";
+    } else if (a.verb == "inspect-ui") {
+        InspectUi(a.words[0], j);
     } else if (a.verb == "inspect-setting") {
         engine::SettingsStore* store = engine::SettingsStore::Current();
         j["inspect"] = "setting";
         j["key"] = a.words[0];
-        j["value"] = store && store->HasKey(a.words[0]) ? nlohmann::json(store->GetInt(a.words[0])) : nlohmann::json();
+        j["value"] =
+            store && store->HasKey(a.words[0]) ? nlohmann::json(store->GetInt(a.words[0])) : nlohmann::json();
     } else if (a.verb == "rewarded") {
         const nlohmann::json readinessJson = a.words[0] == "always" || a.words[0] == "never"
-                                        ? nlohmann::json(a.words[0])
-                                        : nlohmann::json{{"fillRate", std::stod(a.words[0])}};
+                                                 ? nlohmann::json(a.words[0])
+                                                 : nlohmann::json{{"fillRate", std::stod(a.words[0])}};
         std::string error;
         auto readiness = sdk::RewardedReadiness::FromJson(readinessJson, &error);
-        if (sdk::GameApplication* app = sdk::GameApplication::Get(); app && readiness) app->SetRewardedReadiness(*readiness);
+        if (sdk::GameApplication* app = sdk::GameApplication::Get(); app && readiness)
+            app->SetRewardedReadiness(*readiness);
         j["input"] = "rewarded";
         j["value"] = a.words[0];
+        // A script that is extended by hand keeps its readiness changes.
+        if (m_Echo.recorder) m_Echo.recorder->Write("rewarded", a.words[0]);
     }
-    if (m_Trace) m_Trace->Write(j);
+    if (m_Echo.trace) m_Echo.trace->Write(j);
+}
+
+void PointerInput::Update() {
+    // Swapped out first: a press may load a scene or queue more.
+    std::vector<engine::Vector2> pending;
+    pending.swap(m_Pending);
+    for (const engine::Vector2& p : pending) PressPoint(p, m_Echo);
 }
 
 }  // namespace quillo

@@ -3,12 +3,21 @@
 //   1.5 press UI/MainMenu/Play
 //   2.0 inspect Managers LevelManager m_WorldTransform
 //   2.0 inspect-setting MoneyMoney
+//   2.0 inspect-ui UI/MainMenu/Play   (its screen rectangle in pixels, origin lower-left, and the
+//                                      colour and text its graphic shows)
 //   3.0 rewarded never            (always | never | a fill rate such as 0.5)
-// Blank lines and lines starting with '#' are skipped.
+//   4.0 ad close                  (the advertisement on screen: close an interstitial,
+//                                  watch or skip a rewarded video)
+// Blank lines and lines starting with '#' are skipped. An action runs in the update phase
+// of the first frame whose game time is at or after its time, so a recorded time replays
+// in the same frame when the frame time is the same.
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "engine/ui/UIInput.h"
 
 namespace quillo {
 
@@ -16,7 +25,7 @@ class Trace;
 
 struct InputAction {
     double time = 0;
-    std::string verb;                // press, inspect, inspect-setting, rewarded
+    std::string verb;                // press, inspect, inspect-setting, inspect-ui, rewarded, ad
     std::vector<std::string> words;  // its arguments
     int line = 0;
 };
@@ -24,18 +33,71 @@ struct InputAction {
 // Parses a script; false with "line N: message" in `error` on the first bad line.
 bool ParseInputScript(const std::string& text, std::vector<InputAction>& out, std::string* error);
 
+// Writes the input a run delivered as a script that --input replays.
+class InputRecorder {
+public:
+    InputRecorder() = default;
+    ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    // Creates `path` with a comment naming the frame time; false with `error` when it cannot.
+    bool Open(const std::string& path, double frameTime, std::string* error);
+    bool IsOpen() const { return m_File != nullptr; }
+    // Writes "<game time> verb words" now (flushed, so a killed run keeps what it had).
+    void Write(std::string_view verb, std::string_view words);
+
+    // One script line without the newline; the time is written so it reads back exactly.
+    static std::string FormatLine(double time, std::string_view verb, std::string_view words);
+
+private:
+    std::FILE* m_File = nullptr;
+};
+
+// Where delivered input is echoed besides the game; either may be null.
+struct InputEcho {
+    Trace* trace = nullptr;
+    InputRecorder* recorder = nullptr;
+};
+
+// Presses the object at `path` as a script line does; traces the result, records it when delivered.
+engine::PressResult PressPath(const std::string& path, const InputEcho& echo);
+// Presses whatever is on top at `point` (pixels, origin lower-left) as a touch would; traces it
+// and records a delivered press as a press of its target's path, so scripts replay it.
+engine::PressResult PressPoint(const engine::Vector2& point, const InputEcho& echo);
+// Finishes the advertisement on screen as the player's button would: "close" an interstitial,
+// "watch" or "skip" a rewarded video. Traced; recorded when it applied. False (with `why`) when
+// no advertisement of that kind is showing.
+bool DecideAd(std::string_view decision, const InputEcho& echo, std::string* why = nullptr);
+
 class InputPlayer : public engine::Behaviour {
 public:
-    void Configure(std::vector<InputAction> actions, Trace* trace);
+    void Configure(std::vector<InputAction> actions, InputEcho echo);
     void Update() override;
     bool Finished() const { return m_Next >= m_Actions.size(); }
+    // Game time of the last action (0 for an empty script).
+    double LastTime() const { return m_Actions.empty() ? 0 : m_Actions.back().time; }
 
 private:
     void Run(const InputAction& a);
 
     std::vector<InputAction> m_Actions;
     size_t m_Next = 0;
-    Trace* m_Trace = nullptr;
+    InputEcho m_Echo;
+};
+
+// Presses made with the mouse or a finger in the window, queued by the desktop front end and
+// delivered in the update phase like scripted presses, so a recording replays frame for frame.
+class PointerInput : public engine::Behaviour {
+public:
+    void Configure(InputEcho echo) { m_Echo = echo; }
+    // Queues a press at `point` (pixels, origin lower-left) for the next update phase.
+    void Queue(const engine::Vector2& point) { m_Pending.push_back(point); }
+    void Update() override;
+
+private:
+    std::vector<engine::Vector2> m_Pending;
+    InputEcho m_Echo;
 };
 
 }  // namespace quillo

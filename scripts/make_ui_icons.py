@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the small UI icons (coin, check, cross, lock, video) as PNGs into content/UI/.
+"""Draws the small UI icons (coin, check, cross, lock, video, countdown ring) as PNGs into content/UI/.
 
 Run again after changing a shape; the PNGs are committed so the game needs no Python."""
 import math
@@ -8,7 +8,7 @@ import struct
 import sys
 import zlib
 
-SIZE = 64
+SIZE = 128
 
 
 def write_png(path, pixels):
@@ -36,7 +36,7 @@ def draw(shade):
     return rows
 
 
-def edge(d, width=0.04):
+def edge(d, width=0.03):
     """Coverage of a shape whose signed distance is d (negative inside)."""
     return max(0.0, min(1.0, 0.5 - d / width))
 
@@ -82,10 +82,15 @@ def video(x, y):
     return (1.0, 1.0, 1.0, edge(d))
 
 
+def ring(x, y):
+    d = abs(math.hypot(x, y) - 0.8) - 0.14
+    return (1.0, 1.0, 1.0, edge(d))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "UI")
     os.makedirs(out, exist_ok=True)
-    for name, shade in [("Coin", coin), ("Check", check), ("Cross", cross), ("Lock", lock), ("Video", video)]:
+    for name, shade in [("Coin", coin), ("Check", check), ("Cross", cross), ("Lock", lock), ("Video", video), ("Ring", ring)]:
         write_png(os.path.join(out, name + ".png"), draw(shade))
 
 

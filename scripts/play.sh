@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game and runs it; with no display it plays headless with the autoplay bot.
+# Builds the game and opens its window; with no display it plays headless with the autoplay bot.
+# Arguments go to the game (see build/app/quillo --help).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

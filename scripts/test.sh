@@ -4,6 +4,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh python3-jsonschema xvfb xauth
+# The window tests run under Xvfb; without it they would fail one by one, so stop here and say why.
+if ! command -v xvfb-run >/dev/null; then
+    echo "xvfb-run is missing after scripts/deps.sh (package xvfb): the desktop tests cannot run" >&2
+    exit 1
+fi
 jobs=$(nproc)
 for variant in normal sanitize; do
     if [ "$variant" = normal ]; then dir=build; opts=(); else dir=build-asan; opts=(-DQUILLO_SANITIZE=ON); fi

@@ -1,0 +1,164 @@
+#include "app/GameSession.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Autoplay.h"
+#include "engine/content/ContentFiles.h"
+#include "engine/content/Project.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/World.h"
+#include "game/GameTypes.h"
+#include "sdk/GameApplication.h"
+
+#ifndef QUILLO_CONTENT_DIR
+#define QUILLO_CONTENT_DIR "content"
+#endif
+
+namespace quillo {
+
+namespace {
+int Fail(int code, const std::string& line) {
+    std::fprintf(stderr, "quillo: %s\n", line.c_str());
+    return code;
+}
+
+// A bot run without --frames stops at this much game time, so a stuck run ends.
+constexpr double kAutoplayLimitSeconds = 1800;
+// A headless run with neither the bot, a script nor --frames only shows that the game starts.
+constexpr long kDefaultFrames = 8;
+// A headless script run goes on this long after its last line, so its effects reach the trace.
+constexpr double kScriptTailSeconds = 1.0;
+}  // namespace
+
+GameSession::GameSession(const Options& options, double frameTime)
+    : m_Options(options), m_FrameTime(frameTime) {}
+
+GameSession::~GameSession() {
+    m_Trace.Detach();
+    if (m_World) m_World->DestroyAll();
+    m_App.reset();
+    m_World.reset();
+    engine::SettingsStore::SetCurrent(nullptr);
+}
+
+int GameSession::Open() {
+    const Options& opt = m_Options;
+    RegisterGameTypes();
+
+    const std::filesystem::path contentDir = opt.contentDir.empty() ? QUILLO_CONTENT_DIR : opt.contentDir;
+    std::vector<engine::Problem> problems;
+    m_Project = engine::Project::Load(contentDir, problems);
+    if (!m_Project) {
+        return Fail(3, problems.empty() ? "cannot load the content in " + contentDir.string()
+                                        : problems.front().ToString());
+    }
+
+    const std::filesystem::path dataDir =
+        opt.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(opt.dataDir);
+    std::string error;
+    if (!engine::EnsureWritableDir(dataDir, &error)) return Fail(4, error);
+    m_Settings = engine::SettingsStore::Open(engine::SettingsFile(dataDir), &error);
+    if (!m_Settings) return Fail(4, error);
+    engine::SettingsStore::SetCurrent(m_Settings.get());
+    for (const auto& [key, value] : opt.settings) m_Settings->SetInt(key, value);
+
+    if (!opt.sdkFile.empty()) {
+        std::optional<sdk::Config> loaded = sdk::Config::LoadFile(opt.sdkFile, &error);
+        if (!loaded) return Fail(2, error);
+        m_Config = std::move(*loaded);
+    }
+    const int levelCount = m_Project->settings().value("levelCount", 0);
+    if (!m_Config.levels) m_Config.levels = sdk::Config::NumberedLevels(levelCount);
+    if (opt.autoplaySeed && m_Config.levels->empty())
+        return Fail(3, "no levels to play: the project's settings give no levelCount and --sdk names none");
+    // Runs that must repeat exactly see the same wall clock every time.
+    if (opt.headless || opt.autoplaySeed) m_Config.fixedClock = m_Config.fixedClock.value_or(1'700'000'000);
+
+    std::vector<InputAction> actions;
+    if (!opt.inputFile.empty()) {
+        std::string text;
+        if (!engine::detail::ReadFileText(opt.inputFile, text, error) ||
+            !ParseInputScript(text, actions, &error))
+            return Fail(2, opt.inputFile + ": " + error);
+    }
+
+    m_World = std::make_unique<engine::World>();
+    m_App = std::make_unique<sdk::GameApplication>(m_Config, m_Settings.get());
+    m_App->InstallFrameHook(*m_World);
+    m_Project->Install(*m_World);
+
+    if (!opt.trace.empty()) {
+        if (!m_Trace.Open(opt.trace, &error)) return Fail(4, error);
+        m_Trace.Attach();
+    }
+    if (!opt.recordFile.empty() && !m_Recorder.Open(opt.recordFile, m_FrameTime, &error))
+        return Fail(4, error);
+
+    if (opt.autoplaySeed) {
+        engine::GameObject* botObject = engine::GameObject::Create("Autoplay");
+        engine::DontDestroyOnLoad(botObject);
+        m_Bot = botObject->AddComponent<AutoplayBot>();
+        m_Bot->Configure(*opt.autoplaySeed, static_cast<int>(m_Config.levels->size()));
+    }
+    if (!opt.inputFile.empty()) {
+        engine::GameObject* inputObject = engine::GameObject::Create("Input");
+        engine::DontDestroyOnLoad(inputObject);
+        m_Player = inputObject->AddComponent<InputPlayer>();
+        m_Player->Configure(std::move(actions), echo());
+        if (opt.headless && !m_Bot && !opt.frames) m_StopAt = m_Player->LastTime() + kScriptTailSeconds;
+    }
+    return 0;
+}
+
+int GameSession::Start() {
+    if (!m_World->LoadSceneNow(0))
+        return Fail(3,
+                    m_Project->sceneError().empty() ? "the content has no scene 0" : m_Project->sceneError());
+    m_Started = true;
+    return 0;
+}
+
+std::optional<int> GameSession::Step() {
+    if (m_Options.frames && static_cast<long>(m_World->frameCount()) >= *m_Options.frames) return 0;
+    m_World->Step(static_cast<float>(m_FrameTime));
+    if (m_World->sceneLoadFailed()) return Fail(3, m_Project->sceneError());
+    if (m_Bot && m_Bot->Done()) return 0;
+    const long frames = static_cast<long>(m_World->frameCount());
+    if (m_Options.frames) {
+        if (frames >= *m_Options.frames) return 0;
+    } else if (m_Bot) {
+        if (m_World->time() > kAutoplayLimitSeconds)
+            return Fail(4, "autoplay did not finish within " + std::to_string(int(kAutoplayLimitSeconds)) +
+                               " s of game time");
+    } else if (m_StopAt) {
+        if (m_World->time() >= *m_StopAt) return 0;
+    } else if (m_Options.headless && frames >= kDefaultFrames) {
+        return 0;
+    }
+    return std::nullopt;
+}
+
+int GameSession::Finish(int code, const char* frontEnd, bool cutShort) {
+    if (m_Started) {
+        if (m_Bot) {
+            std::printf(
+                "autoplay: %d of %zu levels finished in %.3f s of game time; %d wrong answers, %d continues, "
+                "%d "
+                "refused presses\n",
+                m_Bot->LevelsFinished(), m_Config.levels->size(), m_World->time(), m_Bot->WrongAnswers(),
+                m_Bot->Continues(), m_Bot->PressFailures());
+            if (!m_Bot->Done() && code == 0 && !m_Options.frames && !cutShort) code = 4;
+        } else {
+            std::printf("quillo: ran %llu frames %s (game time %.4f s)\n",
+                        static_cast<unsigned long long>(m_World->frameCount()), frontEnd, m_World->time());
+        }
+        std::fflush(stdout);
+    }
+    m_Trace.Detach();
+    if (m_World) m_World->DestroyAll();
+    return code;
+}
+
+}  // namespace quillo
