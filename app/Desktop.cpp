@@ -210,6 +210,8 @@ bool MayHaveSoundOutput() {
     return std::filesystem::exists("/dev/snd", ec);
 }
 
+constexpr float kWheelStep = 90;  // canvas units per wheel notch
+
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 }  // namespace
@@ -359,6 +361,17 @@ int RunDesktop(const Options& opt) {
                             release(-1,
                                     toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                         break;
+                    case SDL_MOUSEWHEEL: {
+                        // A notch moves half a row of the level grid; up shows what is above.
+                        int mx = 0, my = 0;
+                        SDL_GetMouseState(&mx, &my);
+                        const float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+                        const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+                        if (pointer && notches != 0)
+                            pointer->QueueScroll(toScreen(static_cast<float>(mx), static_cast<float>(my)),
+                                                 -sign * notches * kWheelStep);
+                        break;
+                    }
                     case SDL_FINGERDOWN:
                     case SDL_FINGERUP: {
                         const engine::Vector2 p{e.tfinger.x * static_cast<float>(screen.width),

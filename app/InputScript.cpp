@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIInput.h"
 #include "sdk/GameApplication.h"
@@ -110,6 +111,10 @@ bool ParseInputScript(const std::string& text, std::vector<InputAction>& out, st
         } else if (a.verb == "ad" && n == 1) {
             if (a.words[0] != "watch" && a.words[0] != "skip" && a.words[0] != "close")
                 return fail("ad takes watch, skip or close");
+        } else if (a.verb == "scroll" && n == 2) {
+            double delta = 0;
+            if (!ToDouble(a.words[1], delta) || std::fabs(delta) > 1e6)
+                return fail("scroll takes a path and an amount in canvas units");
         } else if (a.verb == "rewarded" && n == 1) {
             double rate = 0;
             if (a.words[0] != "always" && a.words[0] != "never" &&
@@ -119,7 +124,7 @@ bool ParseInputScript(const std::string& text, std::vector<InputAction>& out, st
             return fail("unknown action '" + a.verb +
                         "' or wrong number of words (press PATH; inspect PATH COMPONENT "
                         "FIELD; inspect-setting KEY; inspect-ui PATH; rewarded always|never|RATE; ad "
-                        "watch|skip|close)");
+                        "watch|skip|close; scroll PATH AMOUNT)");
         }
         out.push_back(std::move(a));
     }
@@ -176,6 +181,39 @@ engine::PressResult PressPoint(const engine::Vector2& point, const InputEcho& ec
     return r;
 }
 
+namespace {
+// Traces a scroll and records it when it found its scroll view.
+void EchoScroll(const std::string& path, float delta, bool found, const InputEcho& echo) {
+    if (echo.trace) {
+        nlohmann::ordered_json j;
+        j["input"] = "scroll";
+        j["path"] = path;
+        j["value"] = delta;
+        j["status"] = found ? "Delivered" : "NotFound";
+        echo.trace->Write(j);
+    }
+    if (found && echo.recorder && path.find_first_of(" \t") == std::string::npos)
+        echo.recorder->Write("scroll", path + " " + FormatNumber(delta));
+}
+}  // namespace
+
+bool ScrollPath(const std::string& path, float delta, const InputEcho& echo, std::string* why) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    engine::ScrollRect* scroll = go ? go->GetComponent<engine::ScrollRect>() : nullptr;
+    if (scroll) scroll->ScrollBy(delta);
+    EchoScroll(path, delta, scroll != nullptr, echo);
+    if (!scroll && why) *why = go ? "'" + path + "' is not a scroll view" : "no active object '" + path + "'";
+    return scroll != nullptr;
+}
+
+bool ScrollPoint(const engine::Vector2& point, float delta, const InputEcho& echo) {
+    engine::ScrollRect* scroll = engine::ScrollRect::FindAt(point, engine::Canvas::ScreenSize());
+    if (!scroll) return false;
+    scroll->ScrollBy(delta);
+    EchoScroll(engine::UIInput::PathOf(scroll->gameObject()), delta, true, echo);
+    return true;
+}
+
 bool DecideAd(std::string_view decision, const InputEcho& echo, std::string* why) {
     sdk::GameApplication* app = sdk::GameApplication::Get();
     const sdk::PendingAd ad = app ? app->CurrentAd() : sdk::PendingAd{};
@@ -217,6 +255,14 @@ void InputPlayer::Run(const InputAction& a) {
     if (a.verb == "press") {
         const engine::PressResult r = PressPath(a.words[0], m_Echo);
         if (!r) engine::Log::Warning(where + r.reason);
+        return;
+    }
+    if (a.verb == "scroll") {
+        std::string why;
+        double delta = 0;
+        ToDouble(a.words[1], delta);
+        if (!ScrollPath(a.words[0], static_cast<float>(delta), m_Echo, &why))
+            engine::Log::Warning(where + "scroll: " + why);
         return;
     }
     if (a.verb == "ad") {
@@ -271,9 +317,12 @@ void InputPlayer::Run(const InputAction& a) {
 
 void PointerInput::Update() {
     // Swapped out first: a press may load a scene or queue more.
-    std::vector<engine::Vector2> pending;
+    std::vector<Pending> pending;
     pending.swap(m_Pending);
-    for (const engine::Vector2& p : pending) PressPoint(p, m_Echo);
+    for (const Pending& p : pending) {
+        if (p.scroll != 0) ScrollPoint(p.point, p.scroll, m_Echo);
+        else PressPoint(p.point, m_Echo);
+    }
 }
 
 }  // namespace quillo

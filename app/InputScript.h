@@ -8,6 +8,7 @@
 //   3.0 rewarded never            (always | never | a fill rate such as 0.5)
 //   4.0 ad close                  (the advertisement on screen: close an interstitial,
 //                                  watch or skip a rewarded video)
+//   5.0 scroll UI/LevelSelect/Scroll 180   (moves a scroll view's content up, canvas units)
 // Blank lines and lines starting with '#' are skipped. An action runs in the update phase
 // of the first frame whose game time is at or after its time, so a recorded time replays
 // in the same frame when the frame time is the same.
@@ -25,7 +26,7 @@ class Trace;
 
 struct InputAction {
     double time = 0;
-    std::string verb;                // press, inspect, inspect-setting, inspect-ui, rewarded, ad
+    std::string verb;                // press, inspect, inspect-setting, inspect-ui, rewarded, ad, scroll
     std::vector<std::string> words;  // its arguments
     int line = 0;
 };
@@ -65,6 +66,12 @@ engine::PressResult PressPath(const std::string& path, const InputEcho& echo);
 // Presses whatever is on top at `point` (pixels, origin lower-left) as a touch would; traces it
 // and records a delivered press as a press of its target's path, so scripts replay it.
 engine::PressResult PressPoint(const engine::Vector2& point, const InputEcho& echo);
+// Scrolls the scroll view at `path` by `delta` canvas units (up for positive) as a script line
+// does; traced, recorded when there is a scroll view there. False with `why` otherwise.
+bool ScrollPath(const std::string& path, float delta, const InputEcho& echo, std::string* why = nullptr);
+// Scrolls whatever scroll view is under `point` (pixels, origin lower-left), as the mouse wheel
+// does; recorded as a scroll of its path. False when there is none.
+bool ScrollPoint(const engine::Vector2& point, float delta, const InputEcho& echo);
 // Finishes the advertisement on screen as the player's button would: "close" an interstitial,
 // "watch" or "skip" a rewarded video. Traced; recorded when it applied. False (with `why`) when
 // no advertisement of that kind is showing.
@@ -92,11 +99,17 @@ class PointerInput : public engine::Behaviour {
 public:
     void Configure(InputEcho echo) { m_Echo = echo; }
     // Queues a press at `point` (pixels, origin lower-left) for the next update phase.
-    void Queue(const engine::Vector2& point) { m_Pending.push_back(point); }
+    void Queue(const engine::Vector2& point) { m_Pending.push_back({point, 0}); }
+    // Queues a scroll of `delta` canvas units of the scroll view under `point`.
+    void QueueScroll(const engine::Vector2& point, float delta) { m_Pending.push_back({point, delta}); }
     void Update() override;
 
 private:
-    std::vector<engine::Vector2> m_Pending;
+    struct Pending {
+        engine::Vector2 point;
+        float scroll = 0;  // 0: a press
+    };
+    std::vector<Pending> m_Pending;
     InputEcho m_Echo;
 };
 

@@ -9,6 +9,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Toggle.h"
 
@@ -175,6 +177,19 @@ PressResult UIInput::Press(std::string_view path) {
     return Deliver(*s);
 }
 
+namespace {
+// False when a RectMask2D above clips `g` away at the point: what is not drawn takes no press.
+bool InsideMasks(const Graphic& g, const Vector2& screenPoint, const Vector2& screenSize) {
+    for (const Transform* t = g.transform().parent(); t; t = t->parent()) {
+        const RectMask2D* mask = t->gameObject().GetComponent<RectMask2D>();
+        if (!mask || !mask->isActiveAndEnabled()) continue;
+        const RectTransform* rt = t->gameObject().GetComponent<RectTransform>();
+        if (rt && !rt->GetScreenRect(screenSize).Contains(screenPoint)) return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::vector<Graphic*> UIInput::RaycastAll(const Vector2& screenPoint, const Vector2& screenSize) {
     std::vector<Graphic*> hits;
     World* w = World::Current();
@@ -183,7 +198,8 @@ std::vector<Graphic*> UIInput::RaycastAll(const Vector2& screenPoint, const Vect
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         Graphic* g = *it;
         if (!g->raycastTarget() || !CanvasGroup::Resolve(g->transform()).blocksRaycasts) continue;
-        if (g->GetScreenRect(screenSize).Contains(screenPoint)) hits.push_back(g);
+        if (g->GetScreenRect(screenSize).Contains(screenPoint) && InsideMasks(*g, screenPoint, screenSize))
+            hits.push_back(g);
     }
     return hits;
 }

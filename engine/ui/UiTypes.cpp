@@ -8,7 +8,9 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -23,6 +25,9 @@ void RegisterUiTypes() {
     RegisterComponent<RectTransform>("RectTransform");
     RegisterComponent<Canvas>("Canvas");
     RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
+    RegisterComponent<RectMask2D>("RectMask2D");
+    TypeInfo& scroll = RegisterComponent<ScrollRect>("ScrollRect");
+    RegisterOperation(scroll, "ScrollBy", &ScrollRect::ScrollBy);
     TypeInfo& group = RegisterComponent<CanvasGroup>("CanvasGroup");
     RegisterOperation(group, "SetAlpha", &CanvasGroup::SetAlpha);
     RegisterOperation(group, "SetInteractable", &CanvasGroup::SetInteractable);

@@ -12,10 +12,12 @@ TEST(InputScriptTest, ParsesActionsAndSkipsCommentsAndBlankLines) {
     std::string error;
     ASSERT_TRUE(quillo::ParseInputScript(
         "# comment\n\n1.5 press UI/MainMenu/Play\n2 inspect Managers LevelManager "
-        "levelPrefix\n2 inspect-setting MoneyMoney\n3 rewarded 0.5\n3 inspect-ui UI/MainMenu/Play\n",
+        "levelPrefix\n2 inspect-setting MoneyMoney\n3 rewarded 0.5\n3 inspect-ui UI/MainMenu/Play\n"
+        "4 scroll UI/LevelSelect/Scroll -90.5\n",
         actions, &error))
         << error;
-    ASSERT_EQ(actions.size(), 5u);
+    ASSERT_EQ(actions.size(), 6u);
+    EXPECT_EQ(actions[5].words, (std::vector<std::string>{"UI/LevelSelect/Scroll", "-90.5"}));
     EXPECT_DOUBLE_EQ(actions[0].time, 1.5);
     EXPECT_EQ(actions[0].verb, "press");
     EXPECT_EQ(actions[1].words, (std::vector<std::string>{"Managers", "LevelManager", "levelPrefix"}));
@@ -33,7 +35,10 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
                          "-1 press A",
                          "nan press A",
                          "1 inspect-ui",
-                         "1 inspect-ui A B"};
+                         "1 inspect-ui A B",
+                         "1 scroll A",
+                         "1 scroll A up",
+                         "1 scroll A 1e9"};
     for (const char* text : bad) {
         std::vector<quillo::InputAction> actions;
         std::string error;

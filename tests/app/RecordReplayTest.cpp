@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "sdk/GameApplication.h"
 
 namespace {
@@ -232,6 +233,65 @@ TEST_F(RecordReplayTest, AdOverlayDecisionsReplayWithoutTheOverlay) {
     });
     EXPECT_EQ(replayed->closedAt, closedAt);
     EXPECT_EQ(replayed->rewarded, rewarded);
+}
+
+}  // namespace
+
+namespace {
+
+// A scroll view UI/List at (300, 300), 200 x 100 pixels, over 400 units of content.
+engine::ScrollRect* AddList() {
+    GameObject* list = GameObject::Create("List", &GameObject::Find("UI")->transform());
+    auto* rt = list->AddComponent<engine::RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition({300, 300});
+    rt->SetSizeDelta({200, 100});
+    GameObject* content = GameObject::Create("Content", &list->transform());
+    auto* crt = content->AddComponent<engine::RectTransform>();
+    crt->SetAnchorMin({0, 1});
+    crt->SetAnchorMax({1, 1});
+    crt->SetPivot({0.5f, 1});
+    crt->SetSizeDelta({0, 400});
+    auto* scroll = list->AddComponent<engine::ScrollRect>();
+    scroll->SetContent(crt);
+    return scroll;
+}
+
+TEST_F(RecordReplayTest, WheelScrollsReplayAsScrollsOfThePath) {
+    float recorded = 0;
+    {
+        MiniGame game;
+        engine::ScrollRect* list = AddList();
+        quillo::InputRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.Open(Temp("script").string(), kDt, &error)) << error;
+        auto* pointer = GameObject::Create("Pointer")->AddComponent<quillo::PointerInput>();
+        pointer->Configure({nullptr, &recorder});
+        game.Step();
+        pointer->QueueScroll({350, 350}, 90);
+        pointer->QueueScroll({10, 10}, 90);  // over no scroll view: nothing moves, nothing recorded
+        game.Step();
+        pointer->QueueScroll({350, 350}, 1000);  // past the end: stops at the last row
+        game.Step();
+        recorded = list->scrollPosition();
+    }
+    EXPECT_FLOAT_EQ(recorded, 300);
+    const std::string script = ReadAll(Temp("script"));
+    std::vector<quillo::InputAction> actions;
+    std::string error;
+    ASSERT_TRUE(quillo::ParseInputScript(script, actions, &error)) << error << "\n" << script;
+    ASSERT_EQ(actions.size(), 2u) << script;
+    EXPECT_EQ(actions[0].words, (std::vector<std::string>{"UI/List", "90"}));
+
+    std::vector<quillo::InputAction> replay;
+    ASSERT_TRUE(quillo::ParseInputScript(script, replay, &error));
+    MiniGame game;
+    engine::ScrollRect* list = AddList();
+    GameObject::Create("Input")->AddComponent<quillo::InputPlayer>()->Configure(std::move(replay), {});
+    game.Step(4);
+    EXPECT_FLOAT_EQ(list->scrollPosition(), 300);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ inline constexpr GLenum GL_BACK = 0x0405;
 inline constexpr GLenum GL_CULL_FACE = 0x0B44;
 inline constexpr GLenum GL_DEPTH_TEST = 0x0B71;
 inline constexpr GLenum GL_BLEND = 0x0BE2;
+inline constexpr GLenum GL_SCISSOR_TEST = 0x0C11;
 inline constexpr GLenum GL_UNPACK_ALIGNMENT = 0x0CF5;
 inline constexpr GLenum GL_PACK_ALIGNMENT = 0x0D05;
 inline constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
@@ -80,6 +81,7 @@ inline constexpr GLenum GL_MAX_TEXTURE_SIZE = 0x0D33;
     X(GLenum, GetError, ())                                                                                 \
     X(void, GetIntegerv, (GLenum pname, GLint * data))                                                      \
     X(void, Viewport, (GLint x, GLint y, GLsizei w, GLsizei h))                                             \
+    X(void, Scissor, (GLint x, GLint y, GLsizei w, GLsizei h))                                              \
     X(void, ClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a))                                       \
     X(void, Clear, (GLbitfield mask))                                                                       \
     X(void, Enable, (GLenum cap))                                                                           \

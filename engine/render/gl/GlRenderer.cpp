@@ -27,6 +27,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -110,6 +111,33 @@ struct Frame {
     Vector2 scale{1, 1};
 };
 
+// A scissor box in whole pixels, origin lower-left, [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// `v` pixels as an int in [0, limit]; NaN counts as 0 (a float to int conversion out of range
+// would be undefined).
+int ClampToPixels(float v, int limit) {
+    if (!(v > 0)) return 0;
+    if (v >= static_cast<float>(limit)) return limit;
+    return static_cast<int>(v);
+}
+
+// The pixels `r` touches, rounded outward and kept on the screen; a flipped rectangle (negative
+// scale) covers the same pixels as its upright twin.
+PixelBox ToPixelBox(const Rect& r, const Vector2& screen) {
+    const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+    const float xa = r.x, xb = r.x + r.width, ya = r.y, yb = r.y + r.height;
+    return {ClampToPixels(std::floor(std::min(xa, xb)), w), ClampToPixels(std::floor(std::min(ya, yb)), h),
+            ClampToPixels(std::ceil(std::max(xa, xb)), w), ClampToPixels(std::ceil(std::max(ya, yb)), h)};
+}
+
+PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -159,6 +187,10 @@ struct GlRenderer::Impl {
     const Light* light = nullptr;
     Vector2 screen{1, 1};
     TextRun overlayRun;
+    // Scissor boxes of the RectMask2Ds the UI pass is inside, innermost last; each already
+    // intersected with the ones around it. Only screen-space canvases clip.
+    std::vector<PixelBox> masks;
+    bool clipToMasks = false;
 
     void Collect(World& world);
     void RenderCamera(Camera& camera, int width, int height);
@@ -167,6 +199,11 @@ struct GlRenderer::Impl {
     void DrawParticles(const ParticleSystem& system, const Vector3& right, const Vector3& up);
     void DrawCanvas(Canvas& canvas, float unitScale);
     void DrawTree(const Transform& t, const Frame& frame, float alpha, bool root, float unitScale);
+    // Flushes what was drawn under the enclosing box and clips what follows to `box`.
+    void PushMask(const PixelBox& box);
+    // Flushes what was drawn under the innermost box and goes back to the enclosing one (or to
+    // no clipping).
+    void PopMask();
     const GpuMesh& GetMesh(const Mesh& mesh);
     void MakeParticleTexture();
     void FreeAll();
@@ -455,7 +492,27 @@ void GlRenderer::Impl::DrawCanvas(Canvas& canvas, float unitScale) {
     f.local = Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
     // Screen space keeps the origin at the lower-left corner; world space at the pivot.
     if (canvas.isScreenSpace()) f.offset = {pivot.x * size.x, pivot.y * size.y};
+    // A world-space canvas has no pixel rectangle a scissor could hold; its masks do nothing.
+    clipToMasks = canvas.isScreenSpace();
     DrawTree(canvas.transform(), f, 1, true, unitScale);
+}
+
+void GlRenderer::Impl::PushMask(const PixelBox& box) {
+    batch.Flush();
+    if (masks.empty()) gl.Enable(GL_SCISSOR_TEST);
+    masks.push_back(box);
+    gl.Scissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+void GlRenderer::Impl::PopMask() {
+    batch.Flush();
+    masks.pop_back();
+    if (masks.empty()) {
+        gl.Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    const PixelBox& box = masks.back();
+    gl.Scissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
 void GlRenderer::Impl::DrawTree(const Transform& t, const Frame& parent, float parentAlpha, bool root,
@@ -465,6 +522,7 @@ void GlRenderer::Impl::DrawTree(const Transform& t, const Frame& parent, float p
     Frame f = parent;
     float groupAlpha = 1;
     bool ignoreParents = false;
+    bool mask = false;
     for (Component* c : go.components()) {
         if (auto* rt = dynamic_cast<RectTransform*>(c); rt && !root) {
             // The same placement the layout computes (see ComputeUiLayout), done top-down.
@@ -484,6 +542,8 @@ void GlRenderer::Impl::DrawTree(const Transform& t, const Frame& parent, float p
         } else if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->isActiveAndEnabled()) {
             groupAlpha *= g->alpha();
             ignoreParents = ignoreParents || g->ignoreParentGroups();
+        } else if (auto* m = dynamic_cast<RectMask2D*>(c); m && m->isActiveAndEnabled()) {
+            mask = clipToMasks;
         }
     }
     const float alpha = (ignoreParents ? 1.0f : parentAlpha) * groupAlpha;
@@ -492,6 +552,13 @@ void GlRenderer::Impl::DrawTree(const Transform& t, const Frame& parent, float p
     const Rect out((f.offset.x + f.scale.x * f.local.x) * unitScale,
                    (f.offset.y + f.scale.y * f.local.y) * unitScale, f.scale.x * f.local.width * unitScale,
                    f.scale.y * f.local.height * unitScale);
+    // The mask clips its own graphics too: they lie inside its rectangle anyway, save overflowing text.
+    if (mask) {
+        PixelBox box = ToPixelBox(out, screen);
+        if (!masks.empty()) box = Intersect(box, masks.back());
+        if (box.Empty()) return;  // nothing below can show
+        PushMask(box);
+    }
     for (Component* c : go.components()) {
         auto* g = dynamic_cast<Graphic*>(c);
         if (!g || !g->isActiveAndEnabled()) continue;
@@ -510,6 +577,7 @@ void GlRenderer::Impl::DrawTree(const Transform& t, const Frame& parent, float p
         ++stats->uiElements;
     }
     for (const Transform* child : t.children()) DrawTree(*child, f, alpha, false, unitScale);
+    if (mask) PopMask();
 }
 
 void GlRenderer::Impl::FreeAll() {
@@ -563,6 +631,7 @@ bool GlRenderer::Init(GetProcFn getProc, bool isGles, std::string* error) {
     r.painter.Init(&r.batch, &r.atlas, &r.textures);
     r.MakeParticleTexture();
     r.cameras.reserve(16);
+    r.masks.reserve(16);
     r.meshItems.reserve(256);
     r.ready = true;
     return true;
@@ -582,7 +651,8 @@ void GlRenderer::Render(World& world, int widthPx, int heightPx) {
     r.cameras.assign(enabled.begin(), enabled.end());
     InsertionSort(r.cameras, [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
 
-    // Whatever no camera covers stays black.
+    // Whatever no camera covers stays black. Clears obey the scissor, so no clipping may be left on.
+    r.gl.Disable(GL_SCISSOR_TEST);
     r.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     r.gl.Viewport(0, 0, widthPx, heightPx);
     r.gl.DepthMask(GL_TRUE);
@@ -604,8 +674,11 @@ void GlRenderer::Render(World& world, int widthPx, int heightPx) {
     r.gl.Enable(GL_BLEND);
     r.gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     r.batch.Begin(Matrix4x4::Ortho(0, r.screen.x, 0, r.screen.y, -1, 1), &m_Stats);
+    r.masks.clear();
     for (Canvas* canvas : r.screenCanvases) r.DrawCanvas(*canvas, canvas->GetScaleFactor(r.screen));
     r.batch.Flush();
+    // Clears obey the scissor: none is left on for the next frame or whatever draws after us.
+    r.gl.Disable(GL_SCISSOR_TEST);
     r.textures.Collect();
     r.CheckErrors();
 }

@@ -168,9 +168,9 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, MalformedContentTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
+                         [](const ::testing::TestParamInfo<Case>& c) {
                              std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
+                             for (const char* p = c.param.what; *p; ++p)
                                  name += std::isalnum(*p) ? *p : '_';
                              return name;
                          });

@@ -148,6 +148,38 @@ TEST_F(RoutineTest, ARoutineStoppingItselfEndsAtItsNextSuspension) {
     EXPECT_EQ(probe->events[1], "after-stop@0.000000");
 }
 
+// Enough routines to fill several pooled chunks of frames: each keeps its own locals while
+// stopped frames are handed out again to new routines.
+TEST_F(RoutineTest, ManyRoutinesKeepTheirOwnStateWhileFramesAreFreedAndReused) {
+    struct Tally : Behaviour {
+        std::vector<int> frames = std::vector<int>(300, -1);
+        Routine Count(int tag) {
+            for (int n = 0;; ++n) {
+                frames[tag] = n;
+                co_await NextFrame{};
+            }
+        }
+    };
+    auto* t = GameObject::Create("tally")->AddComponent<Tally>();
+    std::vector<RoutineId> ids;
+    for (int tag = 0; tag < 200; ++tag) ids.push_back(t->StartRoutine(t->Count(tag), "count"));
+    world.Step(0.25f);
+    world.Step(0.25f);
+    for (int tag = 0; tag < 200; tag += 2) t->StopRoutine(ids[tag]);
+    for (int tag = 200; tag < 300; ++tag) t->StartRoutine(t->Count(tag), "count");
+    const std::vector<int> before = t->frames;
+    world.Step(0.25f);
+    world.Step(0.25f);
+    EXPECT_EQ(t->RoutineCount(), 200);
+    ASSERT_GT(before[0], 0);
+    for (int tag = 0; tag < 200; ++tag) {
+        EXPECT_EQ(before[tag], before[0]) << "routine " << tag;
+        EXPECT_EQ(t->frames[tag], before[tag] + (tag % 2 == 0 ? 0 : 2)) << "routine " << tag;
+    }
+    EXPECT_GT(t->frames[200], 0);
+    for (int tag = 200; tag < 300; ++tag) EXPECT_EQ(t->frames[tag], t->frames[200]) << "routine " << tag;
+}
+
 TEST_F(RoutineTest, DelayedCallWithZeroDelayNeverRunsInsideTheSchedulingCall) {
     probe->ScheduleZero();
     EXPECT_EQ(probe->events.back(), "not-inside@0.000000");

@@ -1,11 +1,12 @@
 // The GL renderer against a real (software) context: what lands in the framebuffer for cameras,
-// meshes, UI images, fills, canvas groups, text in every script, previews and layer culling.
+// meshes, UI images, fills, canvas groups, masks, text in every script, previews and layer culling.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -333,6 +335,55 @@ TEST_F(GlRendererTest, CanvasGroupAlphaMultipliesDownTheTree) {
     EXPECT_NEAR(At(80, 30).r, 64, 3) << "a quarter under both groups";
     EXPECT_EQ(At(130, 30).r, 0) << "inactive object";
     EXPECT_EQ(s_Renderer->Stats().uiElements, 2);
+}
+
+TEST_F(GlRendererTest, RectMasksClipTheirSubtreesNestedMasksIntersectAndTheNextClearIsWhole) {
+    Camera* cam = MakeCamera(kSky);
+    Transform& canvas = MakeCanvas()->transform();
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, yellow{1, 1, 0, 1}, magenta{1, 0, 1, 1};
+    // Half-pixel edges: rounding outward keeps columns and rows 20 and 60.
+    GameObject* panel = MakeRect(canvas, 20.5f, 20.5f, 40, 40);
+    panel->AddComponent<RectMask2D>();
+    MakeImage(panel->transform(), -30, -30, 100, 100, red);
+    // Screen 90..130 holding a mask at 110..150 (shown 110..130), a sibling drawn after it that
+    // must be clipped by the outer mask again, and a mask wholly outside the outer one.
+    GameObject* outer = MakeRect(canvas, 90, 90, 40, 40);
+    outer->AddComponent<RectMask2D>();
+    GameObject* inner = MakeRect(outer->transform(), 20, 20, 40, 40);
+    inner->AddComponent<RectMask2D>();
+    MakeImage(inner->transform(), -200, -200, 400, 400, green);
+    MakeImage(outer->transform(), 0, 0, 15, 70, blue);
+    GameObject* away = MakeRect(outer->transform(), 50, 0, 20, 20);
+    away->AddComponent<RectMask2D>();
+    MakeImage(away->transform(), -200, -200, 400, 400, magenta);
+    // A disabled mask clips nothing; nor does anything after the masks.
+    GameObject* off = MakeRect(canvas, 70, 0, 15, 15);
+    off->AddComponent<RectMask2D>()->SetEnabled(false);
+    MakeImage(off->transform(), 0, 0, 15, 160, yellow);
+    Draw();
+
+    ExpectNear(At(40, 40), red, "inside the mask");
+    ExpectNear(At(20, 20), red, "the lower-left pixel the mask half covers");
+    ExpectNear(At(60, 60), red, "the upper-right pixel the mask half covers");
+    for (const auto& [x, y] : {std::pair{19, 40}, {61, 40}, {40, 19}, {40, 61}, {5, 5}, {87, 87}})
+        ExpectNear(At(x, y), kSky,
+                   "child outside the mask at " + std::to_string(x) + ", " + std::to_string(y));
+    ExpectNear(At(120, 120), green, "inside both masks");
+    ExpectNear(At(140, 120), kSky, "inside the inner mask only");
+    ExpectNear(At(120, 140), kSky, "above the outer mask");
+    ExpectNear(At(120, 100), kSky, "inside the outer mask only");
+    ExpectNear(At(95, 125), blue, "sibling inside the outer mask");
+    ExpectNear(At(95, 135), kSky, "sibling clipped by the outer mask after the inner one ended");
+    EXPECT_EQ(CountDiffering(0, 0, kW, kH, magenta), kW * kH)
+        << "the mask outside the outer one shows nothing";
+    ExpectNear(At(77, 150), yellow, "disabled mask");
+
+    // Clears obey the scissor: the next frame's camera clear must reach every corner.
+    const Color dusk{0.6f, 0.3f, 0.1f, 1};
+    cam->SetBackgroundColor(dusk);
+    Draw();
+    for (const auto& [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}})
+        ExpectNear(At(x, y), dusk, "second frame at " + std::to_string(x) + ", " + std::to_string(y));
 }
 
 TEST_F(GlRendererTest, TextShowsRealGlyphsInEveryScriptWithTagsAndTheCoin) {
