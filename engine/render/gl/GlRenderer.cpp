@@ -197,6 +197,7 @@ struct GlRenderer::Impl {
     void DrawMesh(const MeshItem& item, const Matrix4x4& viewProjection);
     void DrawLines(const LineItem& item, const Vector3& eye, const Vector3& forward, bool orthographic);
     void DrawParticles(const ParticleSystem& system, const Vector3& right, const Vector3& up);
+    void BeginScreenPass(int width, int height);
     void DrawCanvas(Canvas& canvas, float unitScale);
     void DrawTree(const Transform& t, const Frame& frame, float alpha, bool root, float unitScale);
     // Flushes what was drawn under the enclosing box and clips what follows to `box`.
@@ -484,6 +485,16 @@ void GlRenderer::Impl::RenderCamera(Camera& camera, int width, int height) {
     gl.DepthMask(GL_TRUE);
 }
 
+void GlRenderer::Impl::BeginScreenPass(int width, int height) {
+    // Flat, blended drawing straight into the window (the UI and the statistics overlay).
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Viewport(0, 0, width, height);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void GlRenderer::Impl::DrawCanvas(Canvas& canvas, float unitScale) {
     const Vector2 size = canvas.GetCanvasSize(screen);
     const RectTransform* rt = canvas.GetComponent<RectTransform>();
@@ -667,12 +678,7 @@ void GlRenderer::Render(World& world, int widthPx, int heightPx) {
         if (!cam->targetTexture()) r.RenderCamera(*cam, widthPx, heightPx);
     }
 
-    r.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    r.gl.Viewport(0, 0, widthPx, heightPx);
-    r.gl.Disable(GL_DEPTH_TEST);
-    r.gl.Disable(GL_CULL_FACE);
-    r.gl.Enable(GL_BLEND);
-    r.gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    r.BeginScreenPass(widthPx, heightPx);
     r.batch.Begin(Matrix4x4::Ortho(0, r.screen.x, 0, r.screen.y, -1, 1), &m_Stats);
     r.masks.clear();
     for (Canvas* canvas : r.screenCanvases) r.DrawCanvas(*canvas, canvas->GetScaleFactor(r.screen));
@@ -691,12 +697,7 @@ void GlRenderer::DrawStatsOverlay(const std::string& text, int widthPx, int heig
     const Vector2 size = r.painter.Measure(runs, kStatsEm);
     constexpr float kMargin = 6;
     const float h = static_cast<float>(heightPx);
-    r.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    r.gl.Viewport(0, 0, widthPx, heightPx);
-    r.gl.Disable(GL_DEPTH_TEST);
-    r.gl.Disable(GL_CULL_FACE);
-    r.gl.Enable(GL_BLEND);
-    r.gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    r.BeginScreenPass(widthPx, heightPx);
     r.batch.Begin(Matrix4x4::Ortho(0, static_cast<float>(widthPx), 0, h, -1, 1), nullptr);
     r.painter.DrawSolid(Rect(0, h - size.y - 2 * kMargin, size.x + 2 * kMargin, size.y + 2 * kMargin),
                         Color{0, 0, 0, 0.6f});
