@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/OffscreenContext.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -38,65 +38,31 @@ constexpr int kW = 540, kH = 960;
 constexpr int kWarmUpFrames = 64;  // glyphs, textures, buffers and shader variants settle
 constexpr float kDt = 1.0f / 64;
 
-// One hidden window, context and renderer for the whole run; software contexts are slow to make.
+// One hidden context and renderer for the whole run; software contexts are slow to make.
 struct GlSetup {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    gl::OffscreenContext context{kW, kH, false};  // a caller may pick a real driver
     gl::GlRenderer renderer;
     void (*finish)() = nullptr;
     std::string failure;
 
     GlSetup() {
-        // Defaults only: a caller may pick a real driver.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            failure = std::string("SDL video: ") + SDL_GetError();
+        if (!context.ok()) {
+            failure = context.failure();
             return;
         }
-        // Kept loaded to the end of the run, as the tests do.
-        SDL_GL_LoadLibrary(nullptr);
-        bool isGles = false;
-        for (const bool es : {true, false}) {
-            SDL_GL_ResetAttributes();
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                                es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-            window = SDL_CreateWindow("quillo-bench", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            if (window) context = SDL_GL_CreateContext(window);
-            if (context) {
-                isGles = es;
-                break;
-            }
-            failure += std::string(es ? "ES 3.0: " : "; GL 3.3 core: ") + SDL_GetError();
-            if (window) SDL_DestroyWindow(window);
-            window = nullptr;
-        }
-        if (!context) return;
         // Pointers to functions and to objects share one representation where we run.
         finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
         std::string error;
         if (!finish) {
             failure = "glFinish not available";
-        } else if (!renderer.Init(SDL_GL_GetProcAddress, isGles, &error)) {
+        } else if (!renderer.Init(SDL_GL_GetProcAddress, context.isGles(), &error)) {
             failure = "renderer: " + error;
-        } else {
-            return;
         }
-        SDL_GL_DeleteContext(context);
-        context = nullptr;
     }
     ~GlSetup() {
-        if (context) {
-            renderer.Shutdown();
-            SDL_GL_DeleteContext(context);
-        }
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (context.ok()) renderer.Shutdown();
     }
-    bool ok() const { return context != nullptr; }
+    bool ok() const { return failure.empty(); }
 };
 
 // Null, after one line on stderr, when no context could be made.

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/OffscreenContext.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/engine/ui/UiScene.h"
 
 using namespace engine;
 
@@ -33,61 +35,21 @@ namespace {
 
 constexpr int kW = 160, kH = 160;
 
-// One hidden window and context for the whole suite: contexts are slow to make in software.
-struct GlContext {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool isGles = false;
-    std::string failure;
-
-    GlContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            failure = std::string("SDL video: ") + SDL_GetError();
-            return;
-        }
-        // Held to the end of the run: unloading the GL driver would leave LeakSanitizer unable
-        // to trace the driver's own allocations to it (see LeakSuppressions.cpp).
-        SDL_GL_LoadLibrary(nullptr);
-        for (const bool es : {true, false}) {
-            SDL_GL_ResetAttributes();
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                                es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-            window = SDL_CreateWindow("quillo-test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            if (window) context = SDL_GL_CreateContext(window);
-            if (context) {
-                isGles = es;
-                return;
-            }
-            failure += std::string(es ? "ES 3.0: " : "; GL 3.3 core: ") + SDL_GetError();
-            if (window) SDL_DestroyWindow(window);
-            window = nullptr;
-        }
-    }
-    ~GlContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
-
 struct Rgba {
     int r, g, b, a;
 };
 
-class GlRendererTest : public ::testing::Test {
+// Canvases and rectangles come from the UI tests' scene builder (one canvas unit per pixel).
+class GlRendererTest : public test::UiScene {
 protected:
     static void SetUpTestSuite() {
-        s_Context = new GlContext();
-        if (!s_Context->context) return;
+        // One hidden context for the whole suite: contexts are slow to make in software.
+        s_Context = new gl::OffscreenContext(kW, kH, true);
+        if (!s_Context->ok()) return;
         s_Renderer = new gl::GlRenderer();
         std::string error;
-        if (!s_Renderer->Init(SDL_GL_GetProcAddress, s_Context->isGles, &error)) {
-            s_Context->failure = "renderer: " + error;
+        if (!s_Renderer->Init(SDL_GL_GetProcAddress, s_Context->isGles(), &error)) {
+            s_RendererFailure = "renderer: " + error;
             delete s_Renderer;
             s_Renderer = nullptr;
         }
@@ -100,8 +62,8 @@ protected:
         s_Context = nullptr;
     }
     void SetUp() override {
-        if (!s_Context->context) GTEST_SKIP() << "no OpenGL ES 3.0 or GL 3.3 context: " << s_Context->failure;
-        ASSERT_NE(s_Renderer, nullptr) << s_Context->failure;
+        if (!s_Context->ok()) GTEST_SKIP() << "no OpenGL ES 3.0 or GL 3.3 context: " << s_Context->failure();
+        ASSERT_NE(s_Renderer, nullptr) << s_RendererFailure;
     }
     // Rendering sets the UI's screen size; other suites expect the default.
     void TearDown() override { Canvas::SetScreenSize(m_Screen); }
@@ -128,27 +90,8 @@ protected:
         mr->SetSharedMaterial(MakeMaterial(color, shader));
         return mr;
     }
-    // A screen-space canvas, one unit per pixel.
-    Canvas* MakeCanvas() {
-        GameObject* go = GameObject::Create("Canvas");
-        go->AddComponent<RectTransform>();
-        Canvas* c = go->AddComponent<Canvas>();
-        c->SetScaleMode(Canvas::ScaleMode::ConstantPixelSize);
-        return c;
-    }
-    // A child at (x, y, w, h) from its parent's lower-left corner.
-    static GameObject* MakeRect(Transform& parent, float x, float y, float w, float h) {
-        GameObject* go = GameObject::Create("Rect", &parent);
-        auto* rt = go->AddComponent<RectTransform>();
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetAnchoredPosition({x, y});
-        rt->SetSizeDelta({w, h});
-        return go;
-    }
     Image* MakeImage(Transform& parent, float x, float y, float w, float h, const Color& color) {
-        Image* img = MakeRect(parent, x, y, w, h)->AddComponent<Image>();
+        Image* img = MakeRect("Rect", parent, x, y, w, h)->AddComponent<Image>();
         img->SetColor(color);
         return img;
     }
@@ -181,10 +124,10 @@ protected:
         return n;
     }
 
-    static inline GlContext* s_Context = nullptr;
+    static inline gl::OffscreenContext* s_Context = nullptr;
+    static inline std::string s_RendererFailure;
     static inline gl::GlRenderer* s_Renderer = nullptr;
     const Vector2 m_Screen = Canvas::ScreenSize();
-    World m_World;
     std::vector<unsigned char> m_Pixels;
 };
 
@@ -222,7 +165,7 @@ TEST_F(GlRendererTest, DirectionalLightBrightensTheFacesItShinesOn) {
 
 TEST_F(GlRendererTest, ImagesFillTheirRectanglesOnly) {
     MakeCamera(kBlack);
-    Transform& canvas = MakeCanvas()->transform();
+    Transform& canvas = MakeCanvas("Canvas")->transform();
     const Color red{1, 0, 0, 1};
     MakeImage(canvas, 10, 10, 40, 30, red);
     Draw();
@@ -245,7 +188,7 @@ TEST_F(GlRendererTest, SpritesAndMaterialTexturesKeepTheirRowsTheRightWayUp) {
     material->SetShader("Unlit");
     material->AddTexture("_BaseMap", AssetRef<Texture>(texture));
     quad->SetSharedMaterial(AssetRef<Material>(std::shared_ptr<const Material>(material)));
-    Image* img = MakeImage(MakeCanvas()->transform(), 110, 40, 40, 80, Color::white);
+    Image* img = MakeImage(MakeCanvas("Canvas")->transform(), 110, 40, 40, 80, Color::white);
     img->SetSprite(AssetRef<Texture>(texture));
     Draw();
     ExpectNear(At(130, 110), Color::red, "sprite top");
@@ -280,7 +223,7 @@ TEST_F(GlRendererTest, FilledImagesShowTheFilledPartOnly) {
         {Image::FillMethod::Radial360, 0, true, 0.5f},  {Image::FillMethod::Radial360, 2, false, 0.25f},
         {Image::FillMethod::Radial360, 1, true, 0.8f},  {Image::FillMethod::Radial360, 3, false, 0.6f}};
     MakeCamera(kBlack);
-    Transform& canvas = MakeCanvas()->transform();
+    Transform& canvas = MakeCanvas("Canvas")->transform();
     const Color green{0, 1, 0, 1};
     std::vector<Image*> images;
     constexpr float kSize = 48;
@@ -320,14 +263,14 @@ TEST_F(GlRendererTest, FilledImagesShowTheFilledPartOnly) {
 
 TEST_F(GlRendererTest, CanvasGroupAlphaMultipliesDownTheTree) {
     MakeCamera(kBlack);
-    Transform& canvas = MakeCanvas()->transform();
-    GameObject* outer = MakeRect(canvas, 0, 0, kW, kH);
+    Transform& canvas = MakeCanvas("Canvas")->transform();
+    GameObject* outer = MakeRect("Rect", canvas, 0, 0, kW, kH);
     outer->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
     MakeImage(outer->transform(), 10, 10, 40, 40, Color::white);
-    GameObject* inner = MakeRect(outer->transform(), 60, 10, 40, 40);
+    GameObject* inner = MakeRect("Rect", outer->transform(), 60, 10, 40, 40);
     inner->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
     MakeImage(inner->transform(), 0, 0, 40, 40, Color::white);
-    GameObject* hidden = MakeRect(canvas, 110, 10, 40, 40);
+    GameObject* hidden = MakeRect("Rect", canvas, 110, 10, 40, 40);
     hidden->AddComponent<Image>()->SetColor(Color::white);
     hidden->SetActive(false);
     Draw();
@@ -339,25 +282,25 @@ TEST_F(GlRendererTest, CanvasGroupAlphaMultipliesDownTheTree) {
 
 TEST_F(GlRendererTest, RectMasksClipTheirSubtreesNestedMasksIntersectAndTheNextClearIsWhole) {
     Camera* cam = MakeCamera(kSky);
-    Transform& canvas = MakeCanvas()->transform();
+    Transform& canvas = MakeCanvas("Canvas")->transform();
     const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, yellow{1, 1, 0, 1}, magenta{1, 0, 1, 1};
     // Half-pixel edges: rounding outward keeps columns and rows 20 and 60.
-    GameObject* panel = MakeRect(canvas, 20.5f, 20.5f, 40, 40);
+    GameObject* panel = MakeRect("Rect", canvas, 20.5f, 20.5f, 40, 40);
     panel->AddComponent<RectMask2D>();
     MakeImage(panel->transform(), -30, -30, 100, 100, red);
     // Screen 90..130 holding a mask at 110..150 (shown 110..130), a sibling drawn after it that
     // must be clipped by the outer mask again, and a mask wholly outside the outer one.
-    GameObject* outer = MakeRect(canvas, 90, 90, 40, 40);
+    GameObject* outer = MakeRect("Rect", canvas, 90, 90, 40, 40);
     outer->AddComponent<RectMask2D>();
-    GameObject* inner = MakeRect(outer->transform(), 20, 20, 40, 40);
+    GameObject* inner = MakeRect("Rect", outer->transform(), 20, 20, 40, 40);
     inner->AddComponent<RectMask2D>();
     MakeImage(inner->transform(), -200, -200, 400, 400, green);
     MakeImage(outer->transform(), 0, 0, 15, 70, blue);
-    GameObject* away = MakeRect(outer->transform(), 50, 0, 20, 20);
+    GameObject* away = MakeRect("Rect", outer->transform(), 50, 0, 20, 20);
     away->AddComponent<RectMask2D>();
     MakeImage(away->transform(), -200, -200, 400, 400, magenta);
     // A disabled mask clips nothing; nor does anything after the masks.
-    GameObject* off = MakeRect(canvas, 70, 0, 15, 15);
+    GameObject* off = MakeRect("Rect", canvas, 70, 0, 15, 15);
     off->AddComponent<RectMask2D>()->SetEnabled(false);
     MakeImage(off->transform(), 0, 0, 15, 160, yellow);
     Draw();
@@ -406,8 +349,8 @@ TEST_F(GlRendererTest, TextShowsRealGlyphsInEveryScriptWithTagsAndTheCoin) {
         SCOPED_TRACE(c.text);
         World world;
         MakeCamera(kBlack);
-        Transform& canvas = MakeCanvas()->transform();
-        Text* text = MakeRect(canvas, 10, 60, 140, 40)->AddComponent<Text>();
+        Transform& canvas = MakeCanvas("Canvas")->transform();
+        Text* text = MakeRect("Rect", canvas, 10, 60, 140, 40)->AddComponent<Text>();
         text->SetText(c.text);
         text->SetFontSize(24);
         text->SetColor(Color::white);
@@ -442,8 +385,8 @@ TEST_F(GlRendererTest, PreviewCameraDrawsItsLayerIntoARawImageAndTheMainCameraSk
     quad->gameObject().SetLayer(optionA);
     quad->transform().SetLocalScale({3, 3, 1});
 
-    Transform& canvas = MakeCanvas()->transform();
-    RawImage* raw = MakeRect(canvas, 0, 0, 50, 50)->AddComponent<RawImage>();
+    Transform& canvas = MakeCanvas("Canvas")->transform();
+    RawImage* raw = MakeRect("Rect", canvas, 0, 0, 50, 50)->AddComponent<RawImage>();
     raw->SetSourceCamera(preview);
     Draw();
     ExpectNear(At(kW / 2, kH / 2), kSky, "the main camera does not see the preview layer");
@@ -494,10 +437,10 @@ TEST_F(GlRendererTest, MissingFontsDrawBoxesAfterOneWarning) {
     LogCapture log;
     gl::GlRenderer renderer;
     std::string error;
-    ASSERT_TRUE(renderer.Init(SDL_GL_GetProcAddress, s_Context->isGles, &error)) << error;
+    ASSERT_TRUE(renderer.Init(SDL_GL_GetProcAddress, s_Context->isGles(), &error)) << error;
     unsetenv("QUILLO_FONTS");
     MakeCamera(kBlack);
-    Text* text = MakeRect(MakeCanvas()->transform(), 10, 60, 140, 40)->AddComponent<Text>();
+    Text* text = MakeRect("Rect", MakeCanvas("Canvas")->transform(), 10, 60, 140, 40)->AddComponent<Text>();
     text->SetText("Hi 你好");
     text->SetFontSize(24);
     for (int frame = 0; frame < 2; ++frame) renderer.Render(m_World, kW, kH);
