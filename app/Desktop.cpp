@@ -309,22 +309,16 @@ int RunDesktop(const Options& opt) {
             return code;
         }
 
-        // Where each button or finger went down: a press is delivered on release over the same graphic.
-        std::map<int64_t, engine::Vector2> downs;
         auto toScreen = [&](float x, float y) {
             return engine::Vector2{x * screen.pointScaleX,
                                    static_cast<float>(screen.height) - y * screen.pointScaleY};
         };
-        auto release = [&](int64_t id, const engine::Vector2& up) {
-            const auto it = downs.find(id);
-            if (it == downs.end()) return;
-            const engine::Vector2 down = it->second;
-            downs.erase(it);
-            const engine::Vector2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
-            if (engine::UIInput::Raycast(down, size) != engine::UIInput::Raycast(up, size))
-                return;  // dragged off
-            if (pointer) pointer->Queue(up);
+        auto fingerPoint = [&](const SDL_TouchFingerEvent& f) {
+            return engine::Vector2{f.x * static_cast<float>(screen.width),
+                                   (1.0f - f.y) * static_cast<float>(screen.height)};
         };
+        auto fingerId = [](const SDL_TouchFingerEvent& f) -> int64_t { return f.fingerId < 0 ? 0 : f.fingerId; };
+        constexpr int64_t kMouse = -1;
 
         size_t nextShot = 0;
         std::optional<int> done;
@@ -352,14 +346,17 @@ int RunDesktop(const Options& opt) {
                         break;
                     // Touch arrives as finger events; SDL's mouse copies of them are skipped.
                     case SDL_MOUSEBUTTONDOWN:
-                        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                            downs[-1] =
-                                toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                        break;
                     case SDL_MOUSEBUTTONUP:
-                        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                            release(-1,
-                                    toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                        if (pointer && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                            const engine::Vector2 p =
+                                toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                            if (e.type == SDL_MOUSEBUTTONDOWN) pointer->Down(kMouse, p);
+                            else pointer->Up(kMouse, p);
+                        }
+                        break;
+                    case SDL_MOUSEMOTION:
+                        if (pointer && (e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
+                            pointer->Move(kMouse, toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                         break;
                     case SDL_MOUSEWHEEL: {
                         // A notch moves half a row of the level grid; up shows what is above.
@@ -373,16 +370,14 @@ int RunDesktop(const Options& opt) {
                         break;
                     }
                     case SDL_FINGERDOWN:
-                    case SDL_FINGERUP: {
-                        const engine::Vector2 p{e.tfinger.x * static_cast<float>(screen.width),
-                                                (1.0f - e.tfinger.y) * static_cast<float>(screen.height)};
-                        const int64_t id = e.tfinger.fingerId < 0 ? 0 : e.tfinger.fingerId;
-                        if (e.type == SDL_FINGERDOWN)
-                            downs[id] = p;
-                        else
-                            release(id, p);
+                        if (pointer) pointer->Down(fingerId(e.tfinger), fingerPoint(e.tfinger));
                         break;
-                    }
+                    case SDL_FINGERMOTION:
+                        if (pointer) pointer->Move(fingerId(e.tfinger), fingerPoint(e.tfinger));
+                        break;
+                    case SDL_FINGERUP:
+                        if (pointer) pointer->Up(fingerId(e.tfinger), fingerPoint(e.tfinger));
+                        break;
                     default:
                         break;
                 }

@@ -1,5 +1,6 @@
 #include "app/InputScript.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -315,13 +316,64 @@ void InputPlayer::Run(const InputAction& a) {
     if (m_Echo.trace) m_Echo.trace->Write(j);
 }
 
+void PointerInput::Down(int64_t id, const engine::Vector2& point) {
+    Pointer p;
+    p.down = point;
+    p.lastY = point.y;
+    p.overScroll = engine::ScrollRect::FindAt(point, engine::Canvas::ScreenSize()) != nullptr;
+    for (auto& [key, pointer] : m_Pointers)
+        if (key == id) {
+            pointer = p;  // a second down without an up: the first one's up was lost
+            return;
+        }
+    m_Pointers.emplace_back(id, p);
+}
+
+void PointerInput::Move(int64_t id, const engine::Vector2& point) {
+    for (auto& [key, p] : m_Pointers) {
+        if (key != id) continue;
+        if (!p.overScroll) return;
+        if (!p.dragging && std::abs(point.y - p.down.y) < kDragSlop) return;
+        p.dragging = true;
+        const float dy = point.y - p.lastY;
+        p.lastY = point.y;
+        if (dy == 0) return;
+        // The view is found again where the drag began; several moves in a frame are one scroll.
+        if (!m_Pending.empty() && m_Pending.back().pixels && m_Pending.back().point == p.down)
+            m_Pending.back().scroll += dy;
+        else
+            m_Pending.push_back({p.down, dy, true});
+        return;
+    }
+}
+
+void PointerInput::Up(int64_t id, const engine::Vector2& point) {
+    const auto it = std::find_if(m_Pointers.begin(), m_Pointers.end(),
+                                 [id](const auto& entry) { return entry.first == id; });
+    if (it == m_Pointers.end()) return;
+    Move(id, point);
+    const Pointer p = it->second;
+    m_Pointers.erase(it);
+    if (p.dragging) return;
+    const engine::Vector2& size = engine::Canvas::ScreenSize();
+    if (engine::UIInput::Raycast(p.down, size) != engine::UIInput::Raycast(point, size)) return;  // dragged off
+    Queue(point);
+}
+
 void PointerInput::Update() {
     // Swapped out first: a press may load a scene or queue more.
     std::vector<Pending> pending;
     pending.swap(m_Pending);
     for (const Pending& p : pending) {
-        if (p.scroll != 0) ScrollPoint(p.point, p.scroll, m_Echo);
-        else PressPoint(p.point, m_Echo);
+        if (p.pixels) {
+            const engine::Vector2& size = engine::Canvas::ScreenSize();
+            if (engine::ScrollRect* s = engine::ScrollRect::FindAt(p.point, size))
+                ScrollPoint(p.point, p.scroll / s->PixelsPerUnit(size), m_Echo);
+        } else if (p.scroll != 0) {
+            ScrollPoint(p.point, p.scroll, m_Echo);
+        } else {
+            PressPoint(p.point, m_Echo);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 // Blank lines and lines starting with '#' are skipped. An action runs in the update phase
 // of the first frame whose game time is at or after its time, so a recorded time replays
 // in the same frame when the frame time is the same.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -93,23 +94,41 @@ private:
     InputEcho m_Echo;
 };
 
-// Presses made with the mouse or a finger in the window, queued by the desktop front end and
-// delivered in the update phase like scripted presses, so a recording replays frame for frame.
+// Presses and drags made with the mouse or a finger in the window, queued by the desktop front
+// end and delivered in the update phase like scripted input, so a recording replays frame for
+// frame. A pointer that goes down and up over the same graphic presses it; one that goes down
+// over a scroll view and moves further than `kDragSlop` drags its content instead.
 class PointerInput : public engine::Behaviour {
 public:
+    // Pixels a pointer moves before its press becomes a drag: a shaky tap still presses.
+    static constexpr float kDragSlop = 12;
+
     void Configure(InputEcho echo) { m_Echo = echo; }
-    // Queues a press at `point` (pixels, origin lower-left) for the next update phase.
-    void Queue(const engine::Vector2& point) { m_Pending.push_back({point, 0}); }
+    // A pointer (the mouse, or a finger by its id) went down, moved or came up at `point`
+    // (pixels, origin lower-left). Moves and ups of a pointer that is not down are ignored.
+    void Down(int64_t id, const engine::Vector2& point);
+    void Move(int64_t id, const engine::Vector2& point);
+    void Up(int64_t id, const engine::Vector2& point);
+    // Queues a press at `point` for the next update phase.
+    void Queue(const engine::Vector2& point) { m_Pending.push_back({point, 0, false}); }
     // Queues a scroll of `delta` canvas units of the scroll view under `point`.
-    void QueueScroll(const engine::Vector2& point, float delta) { m_Pending.push_back({point, delta}); }
+    void QueueScroll(const engine::Vector2& point, float delta) { m_Pending.push_back({point, delta, false}); }
     void Update() override;
 
 private:
     struct Pending {
         engine::Vector2 point;
-        float scroll = 0;  // 0: a press
+        float scroll = 0;     // 0: a press
+        bool pixels = false;  // a drag: `scroll` is in screen pixels
+    };
+    struct Pointer {
+        engine::Vector2 down;
+        float lastY = 0;
+        bool overScroll = false;  // went down over a scroll view
+        bool dragging = false;
     };
     std::vector<Pending> m_Pending;
+    std::vector<std::pair<int64_t, Pointer>> m_Pointers;
     InputEcho m_Echo;
 };
 

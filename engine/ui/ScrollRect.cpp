@@ -22,6 +22,14 @@ float ScrollRect::scrollPosition() const {
     return content ? content->anchoredPosition().y : 0;
 }
 
+float ScrollRect::PixelsPerUnit(const Vector2& screenSize) const {
+    const RectTransform* view = gameObject().GetComponent<RectTransform>();
+    if (!view) return 1;
+    const float units = view->GetLocalRect(screenSize).height;
+    const float pixels = view->GetScreenRect(screenSize).height;
+    return units > 0 && pixels > 0 ? pixels / units : 1.f;
+}
+
 void ScrollRect::ScrollBy(float delta) {
     RectTransform* content = m_Content.Get();
     if (!content) return;

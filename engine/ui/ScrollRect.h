@@ -23,6 +23,9 @@ public:
     float scrollRange() const;
     // How far it has moved from the top, 0 .. scrollRange().
     float scrollPosition() const;
+    // Screen pixels per unit the content moves, for turning a drag into a scroll (1 when the view
+    // has no height).
+    float PixelsPerUnit(const Vector2& screenSize) const;
     RectTransform* content() const { return m_Content.Get(); }
     void SetContent(RectTransform* content) { m_Content = content; }
 

@@ -295,3 +295,93 @@ TEST_F(RecordReplayTest, WheelScrollsReplayAsScrollsOfThePath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button over the list's first 100 units of content, the whole view before any scroll.
+void AddRow(engine::ScrollRect& list, MiniGame& game) {
+    GameObject* row = GameObject::Create("Row", &list.content()->transform());
+    auto* rt = row->AddComponent<engine::RectTransform>();
+    rt->SetAnchorMin({0, 1});
+    rt->SetAnchorMax({1, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetSizeDelta({0, 100});
+    row->AddComponent<engine::Image>();
+    row->AddComponent<engine::Button>()->onClick += {game.log, &HitLog::OnPlay};
+}
+
+// Drags over the list scroll it by the pointer's travel in canvas units; a tap that shakes less
+// than the slop still presses the row under it, and a drag never does.
+TEST_F(RecordReplayTest, DragsScrollTheListTapsStillPressAndTheScrollsReplay) {
+    float recorded = 0;
+    std::vector<uint64_t> recordedPlays;
+    {
+        MiniGame game;
+        engine::Canvas::SetScreenSize({1080, 1920});
+        GameObject::Find("UI")->GetComponent<engine::Canvas>()->SetScaleFactor(2);  // 2 pixels a unit
+        engine::ScrollRect* list = AddList();  // on screen x 600..1000, y 600..800
+        AddRow(*list, game);
+
+        quillo::InputRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.Open(Temp("script").string(), kDt, &error)) << error;
+        auto* pointer = GameObject::Create("Pointer")->AddComponent<quillo::PointerInput>();
+        pointer->Configure({nullptr, &recorder});
+        game.Step();
+
+        pointer->Down(7, {700, 700});  // a shaky tap on the row
+        pointer->Move(7, {703, 708});
+        pointer->Up(7, {703, 708});
+        game.Step();
+        ASSERT_EQ(game.log->plays.size(), 1u);
+        EXPECT_FLOAT_EQ(list->scrollPosition(), 0);
+
+        pointer->Down(-1, {700, 650});
+        pointer->Move(-1, {700, 700});  // past the slop: the whole travel counts
+        pointer->Move(-1, {700, 750});  // same frame: one scroll of 100 pixels
+        game.Step();
+        EXPECT_FLOAT_EQ(list->scrollPosition(), 50);
+        pointer->Down(5, {700, 750});  // a short drag that starts and ends on the row
+        pointer->Move(5, {700, 780});
+        pointer->Up(5, {700, 780});
+        game.Step();
+        EXPECT_FLOAT_EQ(list->scrollPosition(), 65);
+        EXPECT_EQ(game.log->plays.size(), 1u) << "a drag is no press";
+        pointer->Move(-1, {700, 2000});  // past the end: stops at the last row
+        game.Step();
+        EXPECT_FLOAT_EQ(list->scrollPosition(), 300);
+        pointer->Move(-1, {700, 1700});
+        pointer->Up(-1, {700, 1700});  // back down 150 units, and no press on release
+        game.Step();
+        EXPECT_FLOAT_EQ(list->scrollPosition(), 150);
+        EXPECT_EQ(game.log->plays.size(), 1u);
+
+        pointer->Move(-1, {700, 100});  // not down any more: ignored
+        pointer->Down(3, {300, 300});   // dragged from the Play button, not a scroll view
+        pointer->Move(3, {300, 900});
+        pointer->Up(3, {300, 900});
+        game.Step();
+        EXPECT_FLOAT_EQ(list->scrollPosition(), 150);
+        EXPECT_EQ(game.log->plays.size(), 1u) << "released off the button";
+        recorded = list->scrollPosition();
+        recordedPlays = game.log->plays;
+    }
+    const std::string script = ReadAll(Temp("script"));
+    std::vector<quillo::InputAction> replay;
+    std::string error;
+    ASSERT_TRUE(quillo::ParseInputScript(script, replay, &error)) << error << "\n" << script;
+    ASSERT_EQ(replay.size(), 5u) << script;  // the press and four scrolls
+    EXPECT_EQ(replay[1].words, (std::vector<std::string>{"UI/List", "50"}));
+
+    MiniGame game;
+    engine::Canvas::SetScreenSize({1080, 1920});
+    GameObject::Find("UI")->GetComponent<engine::Canvas>()->SetScaleFactor(2);
+    engine::ScrollRect* list = AddList();
+    AddRow(*list, game);
+    GameObject::Create("Input")->AddComponent<quillo::InputPlayer>()->Configure(std::move(replay), {});
+    game.Step(6);
+    EXPECT_FLOAT_EQ(list->scrollPosition(), recorded);
+    EXPECT_EQ(game.log->plays, recordedPlays);
+}
+
+}  // namespace
