@@ -163,6 +163,8 @@ struct DamageCase {
     bool movedAside;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 void WriteBytes(const fs::path& path, const std::string& bytes, std::ios::openmode mode = std::ios::trunc) {
     std::ofstream out(path, std::ios::binary | std::ios::out | mode);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -59,6 +59,8 @@ struct AffordCase {
     int afterPress;
 };
 
+void PrintTo(const AffordCase& c, std::ostream* os) { *os << "balance " << c.balance; }
+
 class AffordTest : public EconomyTest, public ::testing::WithParamInterface<AffordCase> {};
 
 TEST_P(AffordTest, PaidContinueNeedsTwoHundredAndTheHighlightMoreThanThat) {

@@ -125,6 +125,8 @@ struct GridCase {
     float height;
 };
 
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.levels << " levels"; }
+
 class GridTest : public ScreensFixture, public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(GridTest, OneButtonPerLevelInRowsOfFive) {
@@ -151,6 +153,8 @@ struct LockCase {
     std::string sdk;
     int open;  // levels 0 .. open-1 are playable
 };
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 
 class LockTest : public ScreensFixture, public ::testing::WithParamInterface<LockCase> {};
 
