@@ -129,6 +129,15 @@ protected:
         return game;
     }
 
+    // The window's pointer, its input recorded into Temp("script").
+    quillo::PointerInput* RecordedPointer(quillo::InputRecorder& recorder) {
+        std::string error;
+        EXPECT_TRUE(recorder.Open(Temp("script").string(), kDt, &error)) << error;
+        auto* pointer = GameObject::Create("Pointer")->AddComponent<quillo::PointerInput>();
+        pointer->Configure({nullptr, &recorder});
+        return pointer;
+    }
+
     engine::LogCapture m_Log;
 };
 
@@ -137,10 +146,7 @@ TEST_F(RecordReplayTest, PointerPressReplaysInTheSameFrame) {
     {
         MiniGame game;
         quillo::InputRecorder recorder;
-        std::string error;
-        ASSERT_TRUE(recorder.Open(Temp("script").string(), kDt, &error)) << error;
-        auto* pointer = GameObject::Create("Pointer")->AddComponent<quillo::PointerInput>();
-        pointer->Configure({nullptr, &recorder});
+        quillo::PointerInput* pointer = RecordedPointer(recorder);
         game.Step(2);
         pointer->Queue({150, 150});  // on the button
         game.Step();
@@ -265,10 +271,7 @@ TEST_F(RecordReplayTest, WheelScrollsReplayAsScrollsOfThePath) {
         MiniGame game;
         engine::ScrollRect* list = AddList();
         quillo::InputRecorder recorder;
-        std::string error;
-        ASSERT_TRUE(recorder.Open(Temp("script").string(), kDt, &error)) << error;
-        auto* pointer = GameObject::Create("Pointer")->AddComponent<quillo::PointerInput>();
-        pointer->Configure({nullptr, &recorder});
+        quillo::PointerInput* pointer = RecordedPointer(recorder);
         game.Step();
         pointer->QueueScroll({350, 350}, 90);
         pointer->QueueScroll({10, 10}, 90);  // over no scroll view: nothing moves, nothing recorded
@@ -323,10 +326,7 @@ TEST_F(RecordReplayTest, DragsScrollTheListTapsStillPressAndTheScrollsReplay) {
         AddRow(*list, game);
 
         quillo::InputRecorder recorder;
-        std::string error;
-        ASSERT_TRUE(recorder.Open(Temp("script").string(), kDt, &error)) << error;
-        auto* pointer = GameObject::Create("Pointer")->AddComponent<quillo::PointerInput>();
-        pointer->Configure({nullptr, &recorder});
+        quillo::PointerInput* pointer = RecordedPointer(recorder);
         game.Step();
 
         pointer->Down(7, {700, 700});  // a shaky tap on the row
