@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "app/AdOverlay.h"
@@ -38,8 +39,7 @@ std::string FormatNumber(double value) {
     return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
 }
 
-// Traces a press like a script line; records it when delivered. Paths with spaces cannot be
-// written as a script word, so such a press is traced but not recorded.
+// Traces a press like a script line; records it when delivered.
 void Echo(const engine::PressResult& r, const std::string& path, const engine::Vector2* pointer,
           const InputEcho& echo) {
     if (echo.trace) {
@@ -50,12 +50,7 @@ void Echo(const engine::PressResult& r, const std::string& path, const engine::V
         if (pointer) j["at"] = {pointer->x, pointer->y};
         echo.trace->Write(j);
     }
-    if (!r || !echo.recorder) return;
-    if (path.find_first_of(" \t") != std::string::npos) {
-        engine::Log::Warning("recording: the press of '" + path + "' is left out: its path has a space");
-        return;
-    }
-    echo.recorder->Write("press", path);
+    if (r && echo.recorder) echo.recorder->Write("press", QuoteWord(path));
 }
 // Where a UI object is on screen and what its graphic shows, for checks of what is drawn.
 void InspectUi(const std::string& path, nlohmann::ordered_json& j) {
@@ -80,7 +75,50 @@ void InspectUi(const std::string& path, nlohmann::ordered_json& j) {
     }
 }
 
+// Splits a line into words at blanks; a double-quoted word may hold blanks, \" and \\.
+bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    size_t i = 0;
+    const size_t n = line.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    for (;;) {
+        while (i < n && blank(line[i])) ++i;
+        if (i == n) return true;
+        std::string w;
+        if (line[i] == '"') {
+            for (++i;; ++i) {
+                if (i == n) {
+                    error = "a quoted word has no closing quote";
+                    return false;
+                }
+                if (line[i] == '"') break;
+                if (line[i] == '\\' && i + 1 < n && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
+                w += line[i];
+            }
+            ++i;
+            if (i < n && !blank(line[i])) {
+                error = "a quoted word must be followed by a blank";
+                return false;
+            }
+        } else {
+            while (i < n && !blank(line[i])) w += line[i++];
+        }
+        words.push_back(std::move(w));
+    }
+}
+
 }  // namespace
+
+std::string QuoteWord(std::string_view word) {
+    if (!word.empty() && word.find_first_of(" \t\r\"\\") == std::string_view::npos && word[0] != '#')
+        return std::string(word);
+    std::string q = "\"";
+    for (const char c : word) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    q += '"';
+    return q;
+}
 
 bool ParseInputScript(const std::string& text, std::vector<InputAction>& out, std::string* error) {
     std::istringstream in(text);
@@ -93,17 +131,21 @@ bool ParseInputScript(const std::string& text, std::vector<InputAction>& out, st
     };
     while (std::getline(in, line)) {
         ++number;
-        std::istringstream words(line);
-        std::string first;
-        if (!(words >> first) || first[0] == '#') continue;
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        std::vector<std::string> words;
+        std::string why;
+        if (!SplitWords(line, words, why)) return fail(why);
+        const std::string& first = words[0];
         InputAction a;
         a.line = number;
         if (!ToDouble(first, a.time) || a.time < 0)
             return fail("starts with a game time in seconds, not '" + first + "'");
         if (a.time < last) return fail("times must not go backwards");
         last = a.time;
-        if (!(words >> a.verb)) return fail("a time needs an action");
-        for (std::string w; words >> w;) a.words.push_back(w);
+        if (words.size() < 2) return fail("a time needs an action");
+        a.verb = words[1];
+        a.words.assign(std::make_move_iterator(words.begin() + 2), std::make_move_iterator(words.end()));
         const size_t n = a.words.size();
         if (a.verb == "press" && n == 1) {
         } else if (a.verb == "inspect" && n == 3) {
@@ -194,7 +236,7 @@ void EchoScroll(const std::string& path, float delta, bool found, const InputEch
         echo.trace->Write(j);
     }
     if (found && echo.recorder && path.find_first_of(" \t") == std::string::npos)
-        echo.recorder->Write("scroll", path + " " + FormatNumber(delta));
+        echo.recorder->Write("scroll", QuoteWord(path) + " " + FormatNumber(delta));
 }
 }  // namespace
 

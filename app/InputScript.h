@@ -9,6 +9,8 @@
 //   4.0 ad close                  (the advertisement on screen: close an interstitial,
 //                                  watch or skip a rewarded video)
 //   5.0 scroll UI/LevelSelect/Scroll 180   (moves a scroll view's content up, canvas units)
+// A word with spaces is written in double quotes, with \" and \\ inside them for a quote and
+// a backslash: 1.5 press "UI/Main Menu/Play".
 // Blank lines and lines starting with '#' are skipped. An action runs in the update phase
 // of the first frame whose game time is at or after its time, so a recorded time replays
 // in the same frame when the frame time is the same.
@@ -33,6 +35,8 @@ struct InputAction {
 };
 
 // Parses a script; false with "line N: message" in `error` on the first bad line.
+// `word` as one script word: as it is when it has no space, quote or backslash, else quoted.
+std::string QuoteWord(std::string_view word);
 bool ParseInputScript(const std::string& text, std::vector<InputAction>& out, std::string* error);
 
 // Writes the input a run delivered as a script that --input replays.
@@ -46,7 +50,8 @@ public:
     // Creates `path` with a comment naming the frame time; false with `error` when it cannot.
     bool Open(const std::string& path, double frameTime, std::string* error);
     bool IsOpen() const { return m_File != nullptr; }
-    // Writes "<game time> verb words" now (flushed, so a killed run keeps what it had).
+    // Writes "<game time> verb words" now (flushed, so a killed run keeps what it had); the
+    // words must be script words already (see QuoteWord).
     void Write(std::string_view verb, std::string_view words);
 
     // One script line without the newline; the time is written so it reads back exactly.

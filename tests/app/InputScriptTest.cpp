@@ -38,7 +38,9 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
                          "1 inspect-ui A B",
                          "1 scroll A",
                          "1 scroll A up",
-                         "1 scroll A 1e9"};
+                         "1 scroll A 1e9",
+                         "1 press \"UI/Main Menu",
+                         "1 press \"UI/Main\"Menu"};
     for (const char* text : bad) {
         std::vector<quillo::InputAction> actions;
         std::string error;
@@ -85,6 +87,27 @@ TEST(InputScriptTest, RecordedLinesReadBackExactly) {
         EXPECT_EQ(actions[i].words, std::vector<std::string>{"UI/MainMenu/Play"});
     }
     EXPECT_EQ(actions.back().verb, "ad");
+}
+
+// Names with blanks, quotes and backslashes go out quoted and read back as they were; plain
+// names stay unquoted, so hand-written scripts look as they always did.
+TEST(InputScriptTest, QuotedWordsHoldBlanksAndReadBackAsTheyWere) {
+    const std::vector<std::string> names = {"UI/Main Menu/Play", "UI/Say \"Hi\"", "UI\\Back\\", "UI/\tTab", "",
+                                            "UI/Plain"};
+    std::string script;
+    for (const std::string& name : names)
+        script += quillo::InputRecorder::FormatLine(1, "scroll", quillo::QuoteWord(name) + " 90") + "\n";
+    EXPECT_NE(script.find("1 scroll UI/Plain 90"), std::string::npos) << script;
+    std::vector<quillo::InputAction> actions;
+    std::string error;
+    ASSERT_TRUE(quillo::ParseInputScript(script, actions, &error)) << error << "\n" << script;
+    ASSERT_EQ(actions.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(actions[i].words, (std::vector<std::string>{names[i], "90"})) << script;
+    // A quote inside a plain word is just a character, as in scripts written before quoting.
+    actions.clear();
+    ASSERT_TRUE(quillo::ParseInputScript("1 press UI/It\"s", actions, &error)) << error;
+    EXPECT_EQ(actions[0].words, std::vector<std::string>{"UI/It\"s"});
 }
 
 }  // namespace
