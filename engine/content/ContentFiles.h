@@ -24,7 +24,7 @@ inline constexpr uintmax_t kMaxFileBytes = uintmax_t{64} << 20;
 // Parses JSON text with nesting capped at kMaxJsonDepth. False with the pointer of the
 // place and a message when the text is not JSON or nests too deep.
 bool ParseJsonText(std::string_view text, Json& out, std::string& pointer, std::string& message);
-// Reads a whole file of at most kMaxFileBytes.
+// Reads a whole file of at most kMaxFileBytes, to its end (pipes too).
 bool ReadFileText(const std::filesystem::path& file, std::string& out, std::string& error);
 
 // How a file of the content root is named in problems: root joined with the relative path.

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -102,24 +104,31 @@ bool ParseJsonText(std::string_view text, Json& out, std::string& pointer, std::
 }
 
 bool ReadFileText(const std::filesystem::path& file, std::string& out, std::string& error) {
+    // Read to the end rather than by the file's size, so pipes and /dev/stdin work too.
     std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "cannot read the file: " + ec.message();
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "cannot read the file: it is a folder";
         return false;
     }
-    if (size > kMaxFileBytes) {
-        error = "file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-        return false;
-    }
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "cannot open the file";
+        error = std::string("cannot read the file: ") + (errno ? std::strerror(errno) : "cannot open it");
         return false;
     }
-    out.resize(static_cast<size_t>(size));
-    in.read(out.data(), static_cast<std::streamsize>(size));
-    if (static_cast<uintmax_t>(in.gcount()) != size) {
+    out.clear();
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size <= kMaxFileBytes)
+        out.reserve(static_cast<size_t>(size));
+    char buf[64 * 1024];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        if (out.size() + static_cast<size_t>(in.gcount()) > kMaxFileBytes) {
+            error = "file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+            out.clear();
+            return false;
+        }
+        out.append(buf, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
         error = "cannot read the file";
         return false;
     }

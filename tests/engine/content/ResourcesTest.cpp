@@ -1,7 +1,14 @@
 // The asset cache, releasing unused assets, non-JSON loaders and the content checker.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "engine/content/Checker.h"
+#include "engine/content/ContentFiles.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/ObjectTemplate.h"
 #include "engine/runtime/Log.h"
@@ -73,6 +80,27 @@ TEST_F(ResourcesTest, RegisteredLoadersReadOtherFiles) {
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Empty.tdat: /: empty blob"));
     EXPECT_FALSE(Resources::Load<TestBlob>("Bad"));
     EXPECT_TRUE(log.Has(LogLevel::Error, "Bad.tdat: /: cannot load the file"));
+}
+
+// Scripts may come from a pipe (`--input <(...)`), which has no size to read by.
+TEST(ReadFileTextTest, ReadsPipesToTheEndAndRefusesFolders) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quillo-read-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sent(200 * 1024, 'x');  // more than one read's worth
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << sent; });
+    std::string text, error;
+    EXPECT_TRUE(detail::ReadFileText(fifo, text, error)) << error;
+    writer.join();
+    EXPECT_EQ(text.size(), sent.size());
+
+    EXPECT_FALSE(detail::ReadFileText(dir, text, error));
+    EXPECT_EQ(error, "cannot read the file: it is a folder");
+    EXPECT_FALSE(detail::ReadFileText(dir / "missing", text, error));
+    EXPECT_EQ(error, "cannot read the file: No such file or directory");
+    fs::remove_all(dir);
 }
 
 TEST(CheckerTest, GoodContentIsClean) {
