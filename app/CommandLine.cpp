@@ -49,7 +49,7 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 const char* UsageText() {
     return "usage: quillo [--headless] [--content DIR] [--data-dir DIR] [--dt SECONDS] [--frames N]\n"
            "              [--autoplay[=SEED]] [--input FILE] [--record FILE] [--trace FILE|-]\n"
-           "              [--setting KEY=INT]... [--sdk FILE] [--window WxH] [--fast]\n"
+           "              [--setting KEY=INT]... [--sdk FILE] [--level N] [--window WxH] [--fast]\n"
            "              [--screenshot FILE --screenshot-frame N] [--screenshot-at N:FILE]... [--help]\n"
            "  --headless        no window and no audio device; fixed frame time\n"
            "  --content DIR     content folder (default: the bundled content)\n"
@@ -63,6 +63,7 @@ const char* UsageText() {
            "  --trace FILE|-    JSON Lines of hub events, SDK calls, input, warnings and errors\n"
            "  --setting KEY=INT seed a settings value before start\n"
            "  --sdk FILE        configure the SDK stand-in (levels, progress, ads) from JSON\n"
+           "  --level N         the level Play starts, from 1 (the SDK's current level)\n"
            "  --help            this text\n"
            "desktop front end (without --headless):\n"
            "  --window WxH      window size in pixels (default 540x960); the UI scales with it\n"
@@ -125,6 +126,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseInt(v, n) || n < 0)
                 return fail("--frames needs a whole number of frames, 0 or more");
             o.frames = n;
+        } else if (name == "--level") {
+            long n = 0;
+            if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--level needs a level number, 1 or more");
+            o.level = n;
         } else if (name == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
             o.dataDir = v;

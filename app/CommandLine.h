@@ -26,6 +26,7 @@ struct Options {
     std::optional<uint64_t> autoplaySeed;               // --autoplay[=SEED]
     std::string trace;                                  // --trace FILE|-
     std::string sdkFile;                                // --sdk FILE
+    std::optional<long> level;                          // --level N: the level Play starts, from 1
     std::string inputFile;                              // --input FILE
     std::string recordFile;                             // --record FILE
     // Desktop front end only.

@@ -71,6 +71,13 @@ int GameSession::Open() {
     }
     const int levelCount = m_Project->settings().value("levelCount", 0);
     if (!m_Config.levels) m_Config.levels = sdk::Config::NumberedLevels(levelCount);
+    if (opt.level) {
+        const size_t count = m_Config.levels->size();
+        if (static_cast<unsigned long>(*opt.level) > count)
+            return Fail(2, "--level " + std::to_string(*opt.level) + ": there " +
+                               (count == 1 ? "is 1 level" : "are " + std::to_string(count) + " levels"));
+        m_Config.currentLevel = static_cast<int>(*opt.level - 1);
+    }
     if (opt.autoplaySeed && m_Config.levels->empty())
         return Fail(3, "no levels to play: the project's settings give no levelCount and --sdk names none");
     // Runs that must repeat exactly see the same wall clock every time.

@@ -13,8 +13,10 @@ namespace {
 
 TEST(CommandLineTest, GoodOptionsParse) {
     const auto r = quillo::ParseCommandLine(
-        {"--headless", "--dt=0.25", "--frames", "12", "--data-dir", "/tmp/q", "--setting", "MoneyMoney=500"});
+        {"--headless", "--dt=0.25", "--frames", "12", "--data-dir", "/tmp/q", "--setting", "MoneyMoney=500",
+         "--level", "3"});
     ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.level, 3);
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.dt, 0.25);
     EXPECT_EQ(r.options.frames, 12);
@@ -39,6 +41,8 @@ TEST(CommandLineTest, BadOptionsGiveOneLine) {
         {"--setting", "X"},
         {"--setting", "X=1.5"},
         {"--setting", "=3"},
+        {"--level", "0"},
+        {"--level", "two"},
         {"stray"},
     };
     for (const auto& args : bad) {
@@ -114,6 +118,11 @@ TEST(CommandLineTest, ExitCodes) {
     EXPECT_EQ(RunQuillo("--frames"), 2);
     EXPECT_EQ(RunQuillo("--help"), 0);
     EXPECT_EQ(RunQuillo("--window 1x1"), 2);
+    // --level picks what Play starts; past the bundled levels it is a command-line error.
+    EXPECT_EQ(ExitCode(std::string(QUILLO_EXE) + " --headless --frames 64 --level 3 --trace - --data-dir " +
+                       dir.string() + " 2>&1 | grep -q '\"GetLevelName\".*\"Level_3\"'"),
+              0);
+    EXPECT_EQ(RunQuillo("--headless --level 99 --data-dir " + dir.string()), 2);
     // Without a display: screenshots cannot be taken (4); a plain run plays headless instead.
     const std::string noDisplay =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(QUILLO_EXE);
