@@ -78,6 +78,18 @@ bool FontAtlas::LoadFaces(const std::vector<std::string>& files, std::string* wa
     return true;
 }
 
+float FontAtlas::Kerning(const Glyph& left, const Glyph& right) {
+    if (left.face < 0 || left.face != right.face) return 0;
+    const Face& face = *m_Faces[static_cast<size_t>(left.face)];
+    if (!face.info.kern && !face.info.gpos) return 0;
+    const uint64_t key = static_cast<uint64_t>(left.face) << 48 | static_cast<uint64_t>(left.index) << 24 |
+                         static_cast<uint64_t>(right.index);
+    if (auto it = m_Kerning.find(key); it != m_Kerning.end()) return it->second;
+    const float k = static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, left.index, right.index)) * face.emScale;
+    m_Kerning.emplace(key, k);
+    return k;
+}
+
 bool FontAtlas::GetGlyph(uint32_t codepoint, Glyph& out) {
     if (auto it = m_ByCodepoint.find(codepoint); it != m_ByCodepoint.end()) {
         if (it->second < 0) return false;
@@ -85,11 +97,13 @@ bool FontAtlas::GetGlyph(uint32_t codepoint, Glyph& out) {
         return true;
     }
     const Face* face = nullptr;
+    int faceIndex = 0;
     int glyphIndex = 0;
-    for (const auto& f : m_Faces) {
-        glyphIndex = stbtt_FindGlyphIndex(&f->info, static_cast<int>(codepoint));
+    for (; faceIndex < static_cast<int>(m_Faces.size()); ++faceIndex) {
+        const Face& f = *m_Faces[static_cast<size_t>(faceIndex)];
+        glyphIndex = stbtt_FindGlyphIndex(&f.info, static_cast<int>(codepoint));
         if (glyphIndex != 0) {
-            face = f.get();
+            face = &f;
             break;
         }
     }
@@ -104,6 +118,8 @@ bool FontAtlas::GetGlyph(uint32_t codepoint, Glyph& out) {
     }
 
     Glyph g;
+    g.face = faceIndex;
+    g.index = glyphIndex;
     int advance = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&face->info, glyphIndex, &advance, &lsb);
     g.advance = static_cast<float>(advance) * face->emScale;

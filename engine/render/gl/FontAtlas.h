@@ -20,6 +20,8 @@ struct Glyph {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     float advance = 0;  // em units
     int page = -1;      // -1: nothing to draw
+    int face = -1;      // which face it came from, for kerning
+    int index = 0;      // its glyph index in that face
 };
 
 class FontAtlas {
@@ -48,6 +50,10 @@ public:
     // The glyph of `codepoint`, made on first use; false when no face has it (or the atlas is
     // full), after one warning for the whole atlas. Either answer is remembered.
     bool GetGlyph(uint32_t codepoint, Glyph& out);
+
+    // How much closer (negative) or further apart the pen goes between `left` and `right`, in
+    // em units, as their face's kerning says; 0 for glyphs of different faces.
+    float Kerning(const Glyph& left, const Glyph& right);
 
     // Line metrics of the first face in em units: ascent above the baseline, descent below it
     // (positive) and the distance between baselines.
@@ -82,6 +88,7 @@ private:
     std::vector<Page> m_Pages;
     std::unordered_map<uint32_t, int> m_ByCodepoint;  // index into m_Glyphs, -1: no face has it
     std::vector<Glyph> m_Glyphs;
+    std::unordered_map<uint64_t, float> m_Kerning;  // by face and glyph pair, as asked for
     float m_Ascent = 0.8f, m_Descent = 0.2f, m_LineHeight = 1.2f;
     float m_SolidUv = 0;
     bool m_WarnedMissing = false;

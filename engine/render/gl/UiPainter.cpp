@@ -255,6 +255,9 @@ void UiPainter::LayOut(std::span<const TextRun> runs, float widthEm, bool wrap) 
             } else if (m_Atlas->GetGlyph(cp == '\t' ? ' ' : cp, it.glyph)) {
                 it.kind = IsSpace(cp) ? Item::kSpace : Item::kGlyph;
                 it.advance = it.glyph.advance;
+                // Kerned pairs ("AV", "To") sit closer: the pair's adjustment goes on the first.
+                if (it.kind == Item::kGlyph && !m_Items.empty() && m_Items.back().kind == Item::kGlyph)
+                    m_Items.back().advance += m_Atlas->Kerning(m_Items.back().glyph, it.glyph);
             } else {
                 it.kind = IsSpace(cp) ? Item::kSpace : Item::kBox;
                 it.advance = IsSpace(cp) ? 0.3f : kBoxAdvance;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/render/gl/FontAtlas.h"
+#include "engine/render/gl/UiPainter.h"
+#include "engine/ui/RichText.h"
 
 using namespace engine::gl;
 
@@ -31,6 +33,31 @@ TEST(FontAtlasTest, EveryScriptOfTheGameHasGlyphs) {
     int first = 0, end = 0;
     atlas.DirtyRows(0, first, end);
     EXPECT_LT(first, end) << "new glyphs wait for upload";
+}
+
+TEST(FontAtlasTest, KernedPairsComeCloserAndFacesDoNotKernEachOther) {
+    FontAtlas atlas;
+    std::string warning;
+    ASSERT_TRUE(atlas.LoadFaces(DefaultFontFiles(), &warning)) << warning;
+    auto glyph = [&](uint32_t cp) {
+        Glyph g;
+        EXPECT_TRUE(atlas.GetGlyph(cp, g));
+        return g;
+    };
+    EXPECT_LT(atlas.Kerning(glyph(U'A'), glyph(U'V')), -0.01f);
+    EXPECT_LT(atlas.Kerning(glyph(U'T'), glyph(U'o')), -0.01f);
+    EXPECT_EQ(atlas.Kerning(glyph(U'A'), glyph(U'V')), atlas.Kerning(glyph(U'A'), glyph(U'V')));
+    EXPECT_EQ(atlas.Kerning(glyph(U'H'), glyph(U'H')), 0);
+    EXPECT_EQ(atlas.Kerning(glyph(U'A'), glyph(U'中')), 0) << "the pair spans two faces";
+    EXPECT_EQ(atlas.Kerning(Glyph{}, glyph(U'A')), 0) << "a missing character kerns with nothing";
+
+    // Laid out, only the pair inside a word moves; a lone glyph keeps its own width.
+    UiPainter painter;
+    painter.Init(nullptr, &atlas, nullptr);  // measuring draws nothing
+    auto width = [&](const char* text) { return painter.Measure(engine::ParseRichText(text), 1).x; };
+    EXPECT_FLOAT_EQ(width("A"), glyph(U'A').advance);
+    EXPECT_FLOAT_EQ(width("AV"), glyph(U'A').advance + glyph(U'V').advance + atlas.Kerning(glyph(U'A'), glyph(U'V')));
+    EXPECT_FLOAT_EQ(width("A V"), glyph(U'A').advance + glyph(U' ').advance + glyph(U'V').advance);
 }
 
 TEST(FontAtlasTest, UnreadableFontsAreReportedAndCharactersGoMissing) {
