@@ -317,7 +317,9 @@ int RunDesktop(const Options& opt) {
             return engine::Vector2{f.x * static_cast<float>(screen.width),
                                    (1.0f - f.y) * static_cast<float>(screen.height)};
         };
-        auto fingerId = [](const SDL_TouchFingerEvent& f) -> int64_t { return f.fingerId < 0 ? 0 : f.fingerId; };
+        auto fingerId = [](const SDL_TouchFingerEvent& f) -> int64_t {
+            return f.fingerId < 0 ? 0 : f.fingerId;
+        };
         constexpr int64_t kMouse = -1;
 
         size_t nextShot = 0;
@@ -347,16 +349,21 @@ int RunDesktop(const Options& opt) {
                     // Touch arrives as finger events; SDL's mouse copies of them are skipped.
                     case SDL_MOUSEBUTTONDOWN:
                     case SDL_MOUSEBUTTONUP:
-                        if (pointer && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                        if (pointer && e.button.button == SDL_BUTTON_LEFT &&
+                            e.button.which != SDL_TOUCH_MOUSEID) {
                             const engine::Vector2 p =
                                 toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                            if (e.type == SDL_MOUSEBUTTONDOWN) pointer->Down(kMouse, p);
-                            else pointer->Up(kMouse, p);
+                            if (e.type == SDL_MOUSEBUTTONDOWN)
+                                pointer->Down(kMouse, p);
+                            else
+                                pointer->Up(kMouse, p);
                         }
                         break;
                     case SDL_MOUSEMOTION:
-                        if (pointer && (e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
-                            pointer->Move(kMouse, toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                        if (pointer && (e.motion.state & SDL_BUTTON_LMASK) &&
+                            e.motion.which != SDL_TOUCH_MOUSEID)
+                            pointer->Move(kMouse, toScreen(static_cast<float>(e.motion.x),
+                                                           static_cast<float>(e.motion.y)));
                         break;
                     case SDL_MOUSEWHEEL: {
                         // A notch moves half a row of the level grid; up shows what is above.

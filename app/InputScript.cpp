@@ -235,8 +235,7 @@ void EchoScroll(const std::string& path, float delta, bool found, const InputEch
         j["status"] = found ? "Delivered" : "NotFound";
         echo.trace->Write(j);
     }
-    if (found && echo.recorder && path.find_first_of(" \t") == std::string::npos)
-        echo.recorder->Write("scroll", QuoteWord(path) + " " + FormatNumber(delta));
+    if (found && echo.recorder) echo.recorder->Write("scroll", QuoteWord(path) + " " + FormatNumber(delta));
 }
 }  // namespace
 
@@ -398,7 +397,8 @@ void PointerInput::Up(int64_t id, const engine::Vector2& point) {
     m_Pointers.erase(it);
     if (p.dragging) return;
     const engine::Vector2& size = engine::Canvas::ScreenSize();
-    if (engine::UIInput::Raycast(p.down, size) != engine::UIInput::Raycast(point, size)) return;  // dragged off
+    if (engine::UIInput::Raycast(p.down, size) != engine::UIInput::Raycast(point, size))
+        return;  // dragged off
     Queue(point);
 }
 

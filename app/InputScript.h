@@ -117,7 +117,9 @@ public:
     // Queues a press at `point` for the next update phase.
     void Queue(const engine::Vector2& point) { m_Pending.push_back({point, 0, false}); }
     // Queues a scroll of `delta` canvas units of the scroll view under `point`.
-    void QueueScroll(const engine::Vector2& point, float delta) { m_Pending.push_back({point, delta, false}); }
+    void QueueScroll(const engine::Vector2& point, float delta) {
+        m_Pending.push_back({point, delta, false});
+    }
     void Update() override;
 
 private:

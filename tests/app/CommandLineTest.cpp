@@ -12,9 +12,8 @@
 namespace {
 
 TEST(CommandLineTest, GoodOptionsParse) {
-    const auto r = quillo::ParseCommandLine(
-        {"--headless", "--dt=0.25", "--frames", "12", "--data-dir", "/tmp/q", "--setting", "MoneyMoney=500",
-         "--level", "3"});
+    const auto r = quillo::ParseCommandLine({"--headless", "--dt=0.25", "--frames", "12", "--data-dir",
+                                             "/tmp/q", "--setting", "MoneyMoney=500", "--level", "3"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.level, 3);
     EXPECT_TRUE(r.options.headless);

@@ -92,8 +92,8 @@ TEST(InputScriptTest, RecordedLinesReadBackExactly) {
 // Names with blanks, quotes and backslashes go out quoted and read back as they were; plain
 // names stay unquoted, so hand-written scripts look as they always did.
 TEST(InputScriptTest, QuotedWordsHoldBlanksAndReadBackAsTheyWere) {
-    const std::vector<std::string> names = {"UI/Main Menu/Play", "UI/Say \"Hi\"", "UI\\Back\\", "UI/\tTab", "",
-                                            "UI/Plain"};
+    const std::vector<std::string> names = {
+        "UI/Main Menu/Play", "UI/Say \"Hi\"", "UI\\Back\\", "UI/\tTab", "", "UI/Plain"};
     std::string script;
     for (const std::string& name : names)
         script += quillo::InputRecorder::FormatLine(1, "scroll", quillo::QuoteWord(name) + " 90") + "\n";

@@ -85,7 +85,8 @@ float FontAtlas::Kerning(const Glyph& left, const Glyph& right) {
     const uint64_t key = static_cast<uint64_t>(left.face) << 48 | static_cast<uint64_t>(left.index) << 24 |
                          static_cast<uint64_t>(right.index);
     if (auto it = m_Kerning.find(key); it != m_Kerning.end()) return it->second;
-    const float k = static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, left.index, right.index)) * face.emScale;
+    const float k =
+        static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, left.index, right.index)) * face.emScale;
     m_Kerning.emplace(key, k);
     return k;
 }

@@ -56,7 +56,8 @@ TEST(FontAtlasTest, KernedPairsComeCloserAndFacesDoNotKernEachOther) {
     painter.Init(nullptr, &atlas, nullptr);  // measuring draws nothing
     auto width = [&](const char* text) { return painter.Measure(engine::ParseRichText(text), 1).x; };
     EXPECT_FLOAT_EQ(width("A"), glyph(U'A').advance);
-    EXPECT_FLOAT_EQ(width("AV"), glyph(U'A').advance + glyph(U'V').advance + atlas.Kerning(glyph(U'A'), glyph(U'V')));
+    EXPECT_FLOAT_EQ(width("AV"),
+                    glyph(U'A').advance + glyph(U'V').advance + atlas.Kerning(glyph(U'A'), glyph(U'V')));
     EXPECT_FLOAT_EQ(width("A V"), glyph(U'A').advance + glyph(U' ').advance + glyph(U'V').advance);
 }
 
