@@ -13,6 +13,8 @@
 #include "game/economy/CurrencyUI.h"
 #include "game/economy/EconomyManager.h"
 #include "game/looks/ColorBackgroundManager.h"
+#include "game/reactions/AnimationEventDelegate.h"
+#include "game/reactions/CharacterPartsReference.h"
 #include "game/ui/LanguageData.h"
 #include "game/ui/LevelSelect.h"
 #include "game/ui/PuzzleButtonsManager.h"
@@ -82,6 +84,13 @@ void RegisterGameTypes() {
     auto& levelButton = RegisterComponent<ButtonLevelLoad>("ButtonLevelLoad");
     RegisterOperation(levelButton, "LoadLevel", &ButtonLevelLoad::LoadLevel);
     RegisterComponent<UICurrentLevelDisplay>("UICurrentLevelDisplay");
+
+    // Reactions: kinds register with this base, so their Execute is found by name.
+    auto& reaction = RegisterComponent<AnimationEventDelegate>("AnimationEventDelegate");
+    RegisterOperation(reaction, "Execute", &AnimationEventDelegate::Execute);
+    RegisterOperation(reaction, "ResetMe", &AnimationEventDelegate::ResetMe);
+    RegisterOperation(reaction, "StartLevel", &AnimationEventDelegate::StartLevel);
+    RegisterComponent<CharacterPartsReference>("CharacterPartsReference");
 
     auto& conductor = RegisterComponent<GameplayConductor>("GameplayConductor");
     RegisterOperation(conductor, "PlayLevel", &GameplayConductor::PlayLevel);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/content/EnumNames.h"
 #include "engine/runtime/Multicast.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Singleton.h"
@@ -21,6 +22,20 @@ enum class GameEventType : int32_t {
     PostCorrectFinished = 7,
 };
 
+template <>
+struct engine::EnumNames<GameEventType> {
+    static constexpr std::pair<GameEventType, const char*> entries[] = {
+        {GameEventType::CorrectStart, "CorrectStart"},
+        {GameEventType::IncorrectStart, "IncorrectStart"},
+        {GameEventType::IncorrectConclusion, "IncorrectConclusion"},
+        {GameEventType::CorrectDelayEnd, "CorrectDelayEnd"},
+        {GameEventType::CorrectFinish, "CorrectFinish"},
+        {GameEventType::Reset, "Reset"},
+        {GameEventType::PremiumStart, "PremiumStart"},
+        {GameEventType::PostCorrectFinished, "PostCorrectFinished"},
+    };
+};
+
 namespace AUX {
 struct Constants {
     static constexpr const char* COIN_INLINE_GRAPHIC = "<sprite=0>";
@@ -28,7 +43,8 @@ struct Constants {
 };
 }  // namespace AUX
 
-class EventSubscriptionManager : public engine::Behaviour, public engine::Singleton<EventSubscriptionManager> {
+class EventSubscriptionManager : public engine::Behaviour,
+                                 public engine::Singleton<EventSubscriptionManager> {
 public:
     AUX::VoidDelegate OnAnimationCorrectStart;
     AUX::VoidDelegate OnAnimationCorrectDelayEnd;

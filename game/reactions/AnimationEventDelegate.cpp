@@ -1,0 +1,76 @@
+#include "game/reactions/AnimationEventDelegate.h"
+
+#include "game/core/LevelManager.h"
+
+AnimationEventDelegate::ESM::Event AnimationEventDelegate::TriggerEvent(GameEventType type,
+                                                                        ESM::Event* second) {
+    *second = nullptr;
+    switch (type) {
+        case GameEventType::CorrectStart:
+        case GameEventType::PremiumStart:
+            return &ESM::OnAnimationCorrectStart;
+        case GameEventType::IncorrectStart:
+            return &ESM::OnAnimationIncorrectStart;
+        case GameEventType::IncorrectConclusion:
+            return &ESM::OnAnimationIncorrectDelayEnd;
+        case GameEventType::CorrectDelayEnd:
+            return &ESM::OnAnimationCorrectDelayEnd;
+        case GameEventType::Reset:
+            *second = &ESM::OnPuzzleReset;
+            return &ESM::OnLevelReset;
+        case GameEventType::PostCorrectFinished:
+            return &ESM::OnPostAnimationCorrectFinished;
+        case GameEventType::CorrectFinish:
+            break;  // never executed
+    }
+    return nullptr;  // other stored values subscribe nothing too
+}
+
+void AnimationEventDelegate::Subscribe(ESM& hub) {
+    // Bound to the kind's overrides.
+    hub.OnPlayLevel += {this, &AnimationEventDelegate::StartLevel};
+    hub.OnLevelReset += {this, &AnimationEventDelegate::ResetMe};
+    hub.OnPuzzleReset += {this, &AnimationEventDelegate::ResetMe};
+    m_Subscribed = TriggerEvent(eventType, &m_SubscribedSecond);
+    if (m_Subscribed) (hub.*m_Subscribed) += {this, &AnimationEventDelegate::DelayedCall};
+    if (m_SubscribedSecond) (hub.*m_SubscribedSecond) += {this, &AnimationEventDelegate::DelayedCall};
+}
+
+void AnimationEventDelegate::Unsubscribe(ESM& hub) {
+    hub.OnPlayLevel -= {this, &AnimationEventDelegate::StartLevel};
+    hub.OnLevelReset -= {this, &AnimationEventDelegate::ResetMe};
+    hub.OnPuzzleReset -= {this, &AnimationEventDelegate::ResetMe};
+    if (m_Subscribed) (hub.*m_Subscribed) -= {this, &AnimationEventDelegate::DelayedCall};
+    if (m_SubscribedSecond) (hub.*m_SubscribedSecond) -= {this, &AnimationEventDelegate::DelayedCall};
+    m_Subscribed = m_SubscribedSecond = nullptr;
+}
+
+void AnimationEventDelegate::OnEnable() {
+    ESM* hub = ESM::Instance();
+    if (!hub) return;  // inert without a hub; the accessor has said so
+    Subscribe(*hub);
+    AdditionalOnEnable();
+}
+
+void AnimationEventDelegate::OnDisable() {
+    ESM* hub = ESM::Instance();
+    if (!hub) return;
+    Unsubscribe(*hub);
+    AdditionalOnDisable();
+}
+
+void AnimationEventDelegate::OnDestroy() {
+    // Removing what is no longer there does nothing, so an earlier disable is harmless.
+    if (ESM* hub = ESM::Instance()) Unsubscribe(*hub);
+}
+
+void AnimationEventDelegate::DelayedCall() {
+    ESM* hub = ESM::Instance();
+    if (!hub) return;
+    // PremiumStart reactions act only after the premium choice, every other one only without it.
+    if (hub->IsPremiumOption() != (eventType == GameEventType::PremiumStart)) return;
+    if (eventType == GameEventType::Reset) ResetMe();
+    // The stage is checked now, at the event; Execute itself always runs later.
+    LevelManager* level = LevelManager::Instance();
+    if (level && level->CurrentPuzzle() == puzzleNumber) Invoke("Execute", delay);
+}
