@@ -2,6 +2,7 @@
 
 #include "engine/content/EngineTypes.h"
 #include "engine/content/Registry.h"
+#include "game/anim/StageClipSetter.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/GameplayConductor.h"
 #include "game/core/KorvoSingleton.h"
@@ -91,6 +92,11 @@ void RegisterGameTypes() {
     RegisterOperation(reaction, "ResetMe", &AnimationEventDelegate::ResetMe);
     RegisterOperation(reaction, "StartLevel", &AnimationEventDelegate::StartLevel);
     RegisterComponent<CharacterPartsReference>("CharacterPartsReference");
+
+    auto& clips = RegisterComponent<StageClipSetter>("StageClipSetter");
+    RegisterOperation(clips, "SetAnimationClipsInvoke", &StageClipSetter::SetAnimationClipsInvoke);
+    auto& clips2 = RegisterComponent<n_StageClipSetter>("n_StageClipSetter");
+    RegisterOperation(clips2, "SetAnimationClipsInvoke", &n_StageClipSetter::SetAnimationClipsInvoke);
 
     auto& conductor = RegisterComponent<GameplayConductor>("GameplayConductor");
     RegisterOperation(conductor, "PlayLevel", &GameplayConductor::PlayLevel);

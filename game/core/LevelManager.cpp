@@ -4,6 +4,7 @@
 #include "engine/content/Resources.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/anim/StageClipSetter.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelAux.h"
@@ -63,7 +64,11 @@ void LevelManager::InstantiateLevel() {
     if (!m_LevelReference) {
         engine::Log::Error("LevelManager: '" + path + "' has no CompleteLevelData on its root; the level has no data");
     }
-    if (!engine::GameObject::FindWithTag("Player")) {
+    // The character plays this level's clips from its first stage on.
+    if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
+        if (auto* clips = player->GetComponent<n_StageClipSetter>())
+            clips->InitializeAnimations(m_LevelReference ? m_LevelReference->m_LevelAnimationData : nullptr);
+    } else {
         engine::Log::Error("LevelManager: no object tagged \"Player\" for '" + path + "'; its stage clips are not set");
     }
     // The instance waiting for destruction still holds its assets, so they stay.
