@@ -1,7 +1,8 @@
 #pragma once
 // Scene singletons: `T::Instance()` searches the loaded scenes for components of type T
 // (active or not) on first use and caches the result. With none it logs
-// "No Instance Found!" and answers null (searching again next time); with several it logs
+// "No Instance Found!" (not while the world tears objects down) and answers null (searching
+// again next time); with several it logs
 // "There should not be more than 1 instance of a singleton!" and takes the first. A
 // cached instance that has been destroyed reads as empty and is searched again.
 #include "engine/runtime/Log.h"
@@ -19,7 +20,8 @@ public:
         std::vector<T*> found;
         if (w) found = w->FindObjectsOfType<T>(true);
         if (found.empty()) {
-            Log::Error("No Instance Found!");
+            // Objects torn down after the singleton still ask for it; that is no content error.
+            if (!w || !w->isTearingDown()) Log::Error("No Instance Found!");
             return nullptr;
         }
         if (found.size() > 1) Log::Error("There should not be more than 1 instance of a singleton!");

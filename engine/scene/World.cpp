@@ -522,6 +522,7 @@ void World::RemoveObjectEntry(GameObject& go) {
 void World::DestroyAll() {
     World* prev = s_Current;
     s_Current = this;
+    m_TearingDown = true;
     // Repeat: destroy hooks may create objects.
     for (int round = 0; round < 8 && m_ObjectCount > 0; ++round) {
         std::vector<Ref<GameObject>> roots;
@@ -536,6 +537,7 @@ void World::DestroyAll() {
     m_Objects.clear();
     m_ObjectCount = 0;
     m_Calls.clear();
+    m_TearingDown = false;
     s_Current = prev;
 }
 
@@ -553,9 +555,11 @@ bool World::LoadSceneNow(int buildIndex) {
     for (auto& o : m_Objects) {
         if (o && !o->m_Transform.parent() && o->m_Scene != m_PersistentScene) roots.emplace_back(o.get());
     }
+    m_TearingDown = true;
     for (auto& r : roots) {
         if (GameObject* go = r.Get()) DestroyObjectNow(*go);
     }
+    m_TearingDown = false;
     std::erase_if(m_Scenes, [this](const std::unique_ptr<Scene>& s) { return s.get() != m_PersistentScene; });
     m_Scenes.push_back(std::make_unique<Scene>(*name, buildIndex));
     m_ActiveScene = m_Scenes.back().get();

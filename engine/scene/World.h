@@ -58,6 +58,9 @@ public:
     void QueueDestroy(Object* obj);
     // Destroys every object now (hooks run); used at shutdown.
     void DestroyAll();
+    // True while DestroyAll or a scene load tears objects down: what is missing then is going,
+    // not missing from the content.
+    bool isTearingDown() const { return m_TearingDown; }
     // Every live object in creation order.
     template <class F>
     void ForEachObject(F&& f) const {
@@ -200,6 +203,7 @@ private:
     SceneLoader m_SceneLoader;
     int m_PendingSceneLoad = -1;
     bool m_SceneLoadFailed = false;
+    bool m_TearingDown = false;
 
     std::vector<Ref<Component>> m_StartQueue;
     std::vector<Ref<Component>> m_StartBatch;

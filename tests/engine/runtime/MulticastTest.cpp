@@ -165,4 +165,23 @@ TEST(SingletonTest, MessagesCachingAndSearchAgainAfterDestruction) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// Subscribers torn down after their manager still look for it; at shutdown that is no error.
+struct LateAsker : Behaviour {
+    bool* found = nullptr;
+    void OnDestroy() override { *found = Manager::Instance() != nullptr; }
+};
+
+TEST(SingletonTest, AskingDuringTeardownIsQuiet) {
+    World world;
+    LogCapture log;
+    GameObject::Create("manager")->AddComponent<Manager>();
+    bool found = true;
+    GameObject::Create("asker")->AddComponent<LateAsker>()->found = &found;
+    world.DestroyAll();
+    EXPECT_FALSE(found) << "the manager went first";
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "No Instance Found!"), 1) << "outside the teardown it is said again";
+}
+
 }  // namespace
