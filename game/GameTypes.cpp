@@ -17,6 +17,7 @@
 #include "game/reactions/AnimationEventDelegate.h"
 #include "game/reactions/CharacterPartsReference.h"
 #include "game/ui/LanguageData.h"
+#include "game/ui/LanguageManager.h"
 #include "game/ui/LevelSelect.h"
 #include "game/ui/PuzzleButtonsManager.h"
 #include "game/ui/UIContinueManager.h"
@@ -97,6 +98,11 @@ void RegisterGameTypes() {
     RegisterOperation(clips, "SetAnimationClipsInvoke", &StageClipSetter::SetAnimationClipsInvoke);
     auto& clips2 = RegisterComponent<n_StageClipSetter>("n_StageClipSetter");
     RegisterOperation(clips2, "SetAnimationClipsInvoke", &n_StageClipSetter::SetAnimationClipsInvoke);
+
+    auto& languages = RegisterComponent<LanguageManager>("LanguageManager");
+    RegisterOperation(languages, "CycleLanguages", &LanguageManager::CycleLanguages);
+    RegisterComponent<UITextTranslator>("UITextTranslator");
+    RegisterComponent<UIEndOfLevelText>("UIEndOfLevelText");
 
     auto& conductor = RegisterComponent<GameplayConductor>("GameplayConductor");
     RegisterOperation(conductor, "PlayLevel", &GameplayConductor::PlayLevel);

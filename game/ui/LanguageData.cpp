@@ -2,7 +2,7 @@
 
 namespace {
 LanguageAux::eSupportedLanguages (*g_Provider)() = nullptr;
-const std::string kEmpty;
+const std::string kNotFilled = "Array not filled!";
 }  // namespace
 
 LanguageAux::eSupportedLanguages LanguageAux::Current() {
@@ -12,8 +12,9 @@ LanguageAux::eSupportedLanguages LanguageAux::Current() {
 void LanguageAux::SetCurrentProvider(eSupportedLanguages (*provider)()) { g_Provider = provider; }
 
 const std::string& LanguageData::GetLanguageString(LanguageAux::eSupportedLanguages _lang) const {
-    const auto i = static_cast<size_t>(_lang);
-    if (i < m_Languages.size() && !m_Languages[i].empty()) return m_Languages[i];
-    if (!m_Languages.empty()) return m_Languages[0];
-    return kEmpty;
+    if (m_Languages.empty()) return kNotFilled;
+    // Negative values (never stored by the game) read as English too.
+    const auto i = static_cast<int>(_lang);
+    if (i < 0 || static_cast<size_t>(i) >= m_Languages.size()) return m_Languages[0];
+    return m_Languages[static_cast<size_t>(i)];
 }

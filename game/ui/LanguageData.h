@@ -30,7 +30,8 @@ public:
     std::vector<std::string> m_Languages;  // indexed by eSupportedLanguages; may be short
     engine::Vector3 m_DiagBoxSize{1, 1, 1};
 
-    // The text in `_lang`; English when that entry is missing or empty; "" with no texts.
+    // The text in `_lang`; English (the first entry) when the list has none for it; "Array not
+    // filled!" with no texts at all.
     const std::string& GetLanguageString(LanguageAux::eSupportedLanguages _lang) const;
 
     template <class V>
