@@ -16,6 +16,7 @@
 #include "game/looks/ColorBackgroundManager.h"
 #include "game/reactions/AnimationEventDelegate.h"
 #include "game/reactions/CharacterPartsReference.h"
+#include "game/ui/DialogueBox.h"
 #include "game/ui/LanguageData.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/LevelSelect.h"
@@ -103,6 +104,10 @@ void RegisterGameTypes() {
     RegisterOperation(languages, "CycleLanguages", &LanguageManager::CycleLanguages);
     RegisterComponent<UITextTranslator>("UITextTranslator");
     RegisterComponent<UIEndOfLevelText>("UIEndOfLevelText");
+    auto& bubble = RegisterComponent<DialogueBox>("DialogueBox");
+    RegisterOperation(bubble, "Hide", &DialogueBox::Hide);
+    RegisterOperation(bubble, "HideImmediate", &DialogueBox::HideImmediate);
+    RegisterComponent<DialogueBoxManager>("DialogueBoxManager");
 
     auto& conductor = RegisterComponent<GameplayConductor>("GameplayConductor");
     RegisterOperation(conductor, "PlayLevel", &GameplayConductor::PlayLevel);

@@ -36,6 +36,53 @@ PHRASES = {
     "LevelEnd_2": ["Brilliant!", "真聪明！", "お見事！", "¡Genial!", "Brilhante!", "Блестяще!", "Génial !",
                    "Xuất sắc!"],
 }
+# The hero's line at each puzzle, per level (the level's tuning data lists them; line k belongs
+# to puzzle k + 1), with the bubble's size.
+LINES = {
+    "Meadow": [
+        (["I'm so hungry!", "我好饿！", "お腹ペコペコ！", "¡Tengo mucha hambre!", "Estou com tanta fome!",
+          "Я так голоден!", "J'ai trop faim !", "Mình đói quá!"], [1, 1, 1]),
+        (["How do I climb up there?", "我怎么爬上去？", "どうやって登ろう？", "¿Cómo subo ahí?", "Como subo até lá?",
+          "Как туда забраться?", "Comment grimper là-haut ?", "Làm sao leo lên đó?"], [1.2, 1, 1]),
+    ],
+    "Harbor": [
+        (["How do I get across?", "我怎么过去？", "どうやって渡ろう？", "¿Cómo cruzo?", "Como atravesso?",
+          "Как перебраться?", "Comment traverser ?", "Làm sao qua được?"], [1.1, 1, 1]),
+        (["The gate is locked.", "门锁住了。", "門に鍵がかかってる。", "La puerta está cerrada.",
+          "O portão está trancado.", "Ворота заперты.", "Le portail est fermé.", "Cổng bị khóa rồi."], [1.1, 1, 1]),
+        (["It's so dark here...", "这里好黑……", "ここは真っ暗…", "Qué oscuro está aquí...", "Está tão escuro aqui...",
+          "Здесь так темно...", "Il fait si sombre ici...", "Ở đây tối quá..."], [1.1, 1, 1]),
+    ],
+    "Attic": [
+        (["What could help me here?", "什么能帮我？", "何が役に立つかな？", "¿Qué me puede ayudar?",
+          "O que pode me ajudar?", "Что мне поможет?", "Qu'est-ce qui pourrait m'aider ?",
+          "Cái gì giúp được mình nhỉ?"], [1.2, 1, 1]),
+        (["I need to get down!", "我得下去！", "降りなきゃ！", "¡Tengo que bajar!", "Preciso descer!",
+          "Мне нужно спуститься!", "Je dois descendre !", "Mình phải xuống dưới!"], [1.1, 1, 1]),
+    ],
+}
+LEVEL_INDEX = {"Meadow": 0, "Harbor": 1, "Attic": 2}
+
+# The hero's speech bubble: a world-space canvas over the head; it scales from nothing to a
+# line's bubble size, (1, 1, 1) being 2.6 x 0.85 world units.
+BUBBLE = {
+    "name": "Bubble", "id": "bubble", "position": [0, 2.75, 0],
+    "components": [
+        {"type": "RectTransform", "m_SizeDelta": [0, 0]},
+        {"type": "Canvas", "m_RenderMode": "WorldSpace", "m_WorldSize": [2.6, 0.85]},
+        {"type": "DialogueBox", "m_ObjectRect": "#bubble:RectTransform", "m_Text": "#bubbleText:Text"},
+    ],
+    "children": [
+        {"name": "Back", "components": [
+            {"type": "RectTransform", "m_AnchorMin": [0, 0], "m_AnchorMax": [1, 1], "m_SizeDelta": [0, 0]},
+            {"type": "Image", "m_Color": [1, 1, 1, 0.95], "m_RaycastTarget": False}]},
+        {"name": "Label", "id": "bubbleText", "components": [
+            {"type": "RectTransform", "m_AnchorMin": [0, 0], "m_AnchorMax": [1, 1], "m_SizeDelta": [-0.2, -0.1]},
+            {"type": "Text", "m_Text": "", "m_FontSize": 0.25, "m_Color": [0.12, 0.12, 0.2, 1],
+             "m_Alignment": "Center", "m_RaycastTarget": False}]},
+    ],
+}
+
 # Label text in the scene -> the key that now provides it.
 LABELS = {"Play": "Play", "Levels": "Levels", "Back": "Back", "Continue?": "Continue", "Free": "Free",
           "Next": "Next", "Menu": "Menu", "Settings": "Settings", "No ads": "NoAds", "Close": "Close",
@@ -80,11 +127,20 @@ def main():
         with open(os.path.join(ROOT, "Phrases", key + ".json"), "w") as f:
             f.write(dump({"type": "LanguageData", "m_Key": key, "m_Languages": texts}))
 
+    for level, lines in LINES.items():
+        for k, (texts, size) in enumerate(lines):
+            assert len(texts) == 8, (level, k)
+            key = f"Puzzle_{LEVEL_INDEX[level]}_{k + 1}_Quillo"
+            with open(os.path.join(ROOT, "Phrases", key + ".json"), "w") as f:
+                f.write(dump({"type": "LanguageData", "m_Key": key, "m_Languages": texts, "m_DiagBoxSize": size}))
+
     for level, key in TUNINGS.items():
         path = os.path.join(ROOT, "Data", level + "_Tuning.json")
         with open(path) as f:
             tuning = json.load(f)
         tuning["m_EndCard"] = "Phrases/" + key
+        tuning["m_QuilloDialogs"] = [f"Phrases/Puzzle_{LEVEL_INDEX[level]}_{k + 1}_Quillo"
+                                     for k in range(len(LINES[level]))]
         with open(path, "w") as f:
             f.write(dump(tuning))
 
@@ -136,6 +192,13 @@ def main():
 
     for root in roots:
         add_language_button(root)
+
+    hero = next(r for r in roots if r.get("tag") == "Player")
+    if not any(c.get("name") == "Bubble" for c in hero["children"]):
+        hero["children"].append(BUBBLE)
+    managers = next(r for r in roots if r.get("name") == "Managers")
+    if not any(c.get("type") == "DialogueBoxManager" for c in managers["components"]):
+        managers["components"].append({"type": "DialogueBoxManager", "m_QuilloBox": "#bubble:DialogueBox"})
 
     with open(scene_path, "w") as f:
         f.write(dump(scene))
