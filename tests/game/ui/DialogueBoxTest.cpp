@@ -83,7 +83,8 @@ TEST_F(DialogueTest, TheKeyWrapsAfter255AndTheNewestOfManyStillDecides) {
     box->Show("Hi", {3, 3, 3});  // the 256th: the key is back where it started
     EXPECT_EQ(box->AnimKey(), start);
     Step();
-    EXPECT_EQ(box->RoutineNames(), std::vector<const char*>{"AnimShow"})
+    const std::vector<const char*> running = box->RoutineNames();
+    EXPECT_EQ(std::vector<std::string>(running.begin(), running.end()), std::vector<std::string>{"AnimShow"})
         << "the opening hide, with the same key again, must not shrink it meanwhile";
     Step(200);
     EXPECT_EQ(Scale(), (Vector3{3, 3, 3}));
