@@ -279,6 +279,9 @@ int RunDesktop(const Options& opt) {
     {
         GameSession session(opt, frameTime);
         if ((code = session.Open()) != 0) return code;
+        // Only a player at the controls sends links to the browser; scripted and bot runs record them.
+        if (!opt.autoplaySeed && opt.inputFile.empty())
+            session.SetSystemLinkOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         engine::World& world = session.world();
         // Before the scene's audio sources exist, so they play on the sound card.
         engine::SdlDevice::Options audio;
@@ -369,7 +372,8 @@ int RunDesktop(const Options& opt) {
                         // A notch moves half a row of the level grid; up shows what is above.
                         int mx = 0, my = 0;
                         SDL_GetMouseState(&mx, &my);
-                        const float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+                        const float notches =
+                            e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
                         const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
                         if (pointer && notches != 0)
                             pointer->QueueScroll(toScreen(static_cast<float>(mx), static_cast<float>(my)),

@@ -6,6 +6,8 @@
 #include "app/Autoplay.h"
 #include "engine/content/ContentFiles.h"
 #include "engine/content/Project.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Links.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/World.h"
@@ -36,6 +38,8 @@ GameSession::GameSession(const Options& options, double frameTime)
     : m_Options(options), m_FrameTime(frameTime) {}
 
 GameSession::~GameSession() {
+    engine::Links::SetOpener(nullptr);
+    engine::Haptics::SetDevice(nullptr);
     m_Trace.Detach();
     if (m_World) m_World->DestroyAll();
     m_App.reset();
@@ -120,6 +124,15 @@ int GameSession::Open() {
 }
 
 int GameSession::Start() {
+    // Links and pulses show in the trace; links reach the browser only where the front end has one.
+    engine::Links::SetOpener([this](const std::string& url) {
+        if (m_Trace.IsOpen()) m_Trace.Write({{"link", url}});
+        return m_SystemOpener ? m_SystemOpener(url) : true;
+    });
+    engine::Haptics::SetDevice([this](engine::HapticKind) {
+        if (m_Trace.IsOpen()) m_Trace.Write({{"haptic", "Success"}});
+        return false;  // no rumble device here
+    });
     if (!m_World->LoadSceneNow(0))
         return Fail(3,
                     m_Project->sceneError().empty() ? "the content has no scene 0" : m_Project->sceneError());

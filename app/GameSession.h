@@ -2,6 +2,7 @@
 // One run of the game, whatever the front end: the content, the settings store, the SDK
 // stand-in, the world with the trace, the input script, the recording and the autoplay bot.
 // The headless and desktop front ends differ only in what they add around Step.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,11 @@ public:
     }
     // True when the autoplay bot plays this run.
     bool autoplay() const { return m_Bot != nullptr; }
+    // How accepted links reach the system (the desktop's browser); without one they are only
+    // traced and recorded, as headless.
+    void SetSystemLinkOpener(std::function<bool(const std::string&)> opener) {
+        m_SystemOpener = std::move(opener);
+    }
 
 private:
     Options m_Options;
@@ -66,6 +72,7 @@ private:
     std::unique_ptr<sdk::GameApplication> m_App;
     Trace m_Trace;
     InputRecorder m_Recorder;
+    std::function<bool(const std::string&)> m_SystemOpener;
     AutoplayBot* m_Bot = nullptr;     // owned by its persistent object in m_World
     InputPlayer* m_Player = nullptr;  // the same
     std::optional<double> m_StopAt;   // headless script runs end at this game time

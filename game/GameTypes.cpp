@@ -14,6 +14,7 @@
 #include "game/economy/CurrencyUI.h"
 #include "game/economy/EconomyManager.h"
 #include "game/looks/ColorBackgroundManager.h"
+#include "game/looks/QuilloLooks.h"
 #include "game/reactions/AnimationEventDelegate.h"
 #include "game/reactions/CharacterPartsReference.h"
 #include "game/ui/DialogueBox.h"
@@ -82,6 +83,14 @@ void RegisterGameTypes() {
     RegisterComponent<UIDIsplayWinnings>("UIDIsplayWinnings");
 
     RegisterComponent<ColorBackgroundManager>("ColorBackgroundManager");
+    auto& looks = RegisterComponent<QuilloMaterialManager>("QuilloMaterialManager");
+    RegisterOperation(looks, "SetDefaults", &QuilloMaterialManager::SetDefaults);
+    RegisterOperation(looks, "CheckOverrides", &QuilloMaterialManager::CheckOverrides);
+    RegisterComponent<EmotionParticleManager>("EmotionParticleManager");
+    RegisterComponent<NonGameplayFXManager>("NonGameplayFXManager");
+    RegisterComponent<HapticFeedbackManager>("HapticFeedbackManager");
+    RegisterComponent<RateUsButton>("RateUsButton");
+    RegisterComponent<DiscordButton>("DiscordButton");
 
     RegisterComponent<UILevelSelectPopulator>("UILevelSelectPopulator");
     auto& levelButton = RegisterComponent<ButtonLevelLoad>("ButtonLevelLoad");

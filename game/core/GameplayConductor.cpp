@@ -5,6 +5,7 @@
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelManager.h"
 #include "game/core/OutcomeManagers.h"
+#include "game/looks/QuilloLooks.h"
 #include "game/ui/LevelSelect.h"
 #include "game/ui/PuzzleButtonsManager.h"
 #include "game/ui/UIContinueManager.h"
@@ -32,6 +33,7 @@ void GameplayConductor::Awake() {
     UILevelProgressionManager* progress = UILevelProgressionManager::Instance();
     UIScreensManager* screens = UIScreensManager::Instance();
     UIContinueManager* countdown = UIContinueManager::Instance();
+    QuilloMaterialManager* looks = QuilloMaterialManager::Instance();
     using LM = LevelManager;
     using PBM = PuzzleButtonsManager;
     using Bar = UILevelProgressionManager;
@@ -73,10 +75,12 @@ void GameplayConductor::Awake() {
     Wire(hub->OnPlayLevel, korvo, &KorvoSingleton::TrackLevelStart);
     Wire(hub->OnLevelPostload, progress, &Bar::SetChunks);
     Wire(hub->OnLevelPostload, movement, &CharacterAndCameraMovementManager::PositionCharacterAndCamera);
+    Wire(hub->OnLevelPostload, looks, &QuilloMaterialManager::CheckOverrides);
     Wire(hub->OnNextLevel, progress, &Bar::ResetChunk);
     Wire(hub->OnNextLevel, countdown, &Countdown::StopCountdown);
     Wire(hub->OnNextLevel, korvo, &KorvoSingleton::GoToNextLevel);
     Wire(hub->OnSelectLevel, this, &GameplayConductor::PlaySpecificLevel);
+    Wire(hub->OnMainMenuLoaded, looks, &QuilloMaterialManager::SetDefaults);
 }
 
 void GameplayConductor::Start() {
@@ -119,7 +123,9 @@ void GameplayConductor::AfterInterstitial(void (GameplayConductor::*then)(), con
     });
 }
 
-void GameplayConductor::ResetLevel() { AfterInterstitial(&GameplayConductor::ResetLevelInternal, "ResetLevel"); }
+void GameplayConductor::ResetLevel() {
+    AfterInterstitial(&GameplayConductor::ResetLevelInternal, "ResetLevel");
+}
 
 void GameplayConductor::ResetLevelInternal() {
     ESM::Raise(&ESM::OnLevelReset);
