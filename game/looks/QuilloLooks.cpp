@@ -81,20 +81,25 @@ void QuilloMaterialManager::SetQuilloFaceColor(engine::Color _color, engine::Col
 engine::Routine QuilloMaterialManager::LerpFaceColor(engine::Color _targetColor,
                                                      engine::Color _targetEmissionColor,
                                                      float _transitionTime, float _duration) {
+    // The routine belongs to the caller; should this manager go first, the blend just ends.
+    const engine::Ref<QuilloMaterialManager> self = this;
     // The blends start from the defaults, whatever the face shows now.
     for (float t = 0; t < _transitionTime; t += engine::Time::deltaTime()) {
         const float k = t / _transitionTime;
         SetFaceColors(Blend(m_QuilloFaceAlbedo, _targetColor, k),
                       Blend(m_QuilloFaceEmission, _targetEmissionColor, k));
         co_await engine::NextFrame{};
+        if (!self) co_return;
     }
     if (_duration <= 0) co_return;
     co_await engine::WaitSeconds{_duration};
+    if (!self) co_return;
     for (float t = 0; t < _transitionTime; t += engine::Time::deltaTime()) {
         const float k = t / _transitionTime;
         SetFaceColors(Blend(_targetColor, m_QuilloFaceAlbedo, k),
                       Blend(_targetEmissionColor, m_QuilloFaceEmission, k));
         co_await engine::NextFrame{};
+        if (!self) co_return;
     }
 }
 

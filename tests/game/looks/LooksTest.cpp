@@ -124,6 +124,12 @@ TEST_F(LooksTest, AFaceBlendGoesOutAndBackFromTheDefaults) {
     host->StartRoutine(looks->LerpFaceColor(red, red, 0, 1), "Nothing");
     Step(100);
     EXPECT_EQ(FaceColor(), (Color{1, 0.9f, 0.8f, 1}));
+
+    // The manager gone mid-blend: the caller's routine ends instead of writing through it.
+    host->StartRoutine(looks->LerpFaceColor(red, red, 1, 0), "Orphan");
+    engine::Object::Destroy(&looks->gameObject());
+    Step(10);
+    EXPECT_TRUE(host->RoutineNames().empty());
 }
 
 TEST_F(LooksTest, HappyParticlesWaitForARealAnswerPulsesDoNotAndLinksOpen) {
