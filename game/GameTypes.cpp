@@ -2,6 +2,7 @@
 
 #include "engine/content/EngineTypes.h"
 #include "engine/content/Registry.h"
+#include "game/ambient/AmbientBehaviours.h"
 #include "game/anim/StageClipSetter.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/GameplayConductor.h"
@@ -117,6 +118,25 @@ void RegisterGameTypes() {
     RegisterOperation(bubble, "Hide", &DialogueBox::Hide);
     RegisterOperation(bubble, "HideImmediate", &DialogueBox::HideImmediate);
     RegisterComponent<DialogueBoxManager>("DialogueBoxManager");
+
+    RegisterComponent<FollowObject>("FollowObject");
+    RegisterComponent<FreezeRotation>("FreezeRotation");
+    RegisterComponent<LookAtCamera>("LookAtCamera");
+    RegisterComponent<LineRendererPositions>("LineRendererPositions");
+    RegisterComponent<MainCharacterVisibility>("MainCharacterVisibility");
+    RegisterComponent<MoveUpDownOverLifetime>("MoveUpDownOverLifetime");
+    RegisterComponent<RotateOverLifetime>("RotateOverLifetime");
+    RegisterComponent<RotateOnSpawn>("RotateOnSpawn");
+    auto& sine = RegisterComponent<SineWaveAnimation>("SineWaveAnimation");
+    RegisterOperation(sine, "StartMovement", &SineWaveAnimation::StartMovement);
+    RegisterOperation(sine, "StopMovement", &SineWaveAnimation::StopMovement);
+    RegisterComponent<SelfDestroyOnTime>("SelfDestroyOnTime");
+    RegisterComponent<ShowFPSAux>("ShowFPSAux");
+    auto& particles = RegisterComponent<PlayParticles>("PlayParticles");
+    RegisterOperation(particles, "ReproduceParticles", &PlayParticles::ReproduceParticles);
+    RegisterComponent<AssignPlayerToCameraLookAt>("AssignPlayerToCameraLookAt");
+    RegisterComponent<AnimationLoader>("AnimationLoader");
+    RegisterComponent<sliderMaterial>("sliderMaterial");
 
     auto& conductor = RegisterComponent<GameplayConductor>("GameplayConductor");
     RegisterOperation(conductor, "PlayLevel", &GameplayConductor::PlayLevel);
