@@ -357,42 +357,44 @@ void InputPlayer::Run(const InputAction& a) {
     if (m_Echo.trace) m_Echo.trace->Write(j);
 }
 
+PointerInput::Pointers::iterator PointerInput::Find(int64_t id) {
+    return std::find_if(m_Pointers.begin(), m_Pointers.end(),
+                        [id](const auto& entry) { return entry.first == id; });
+}
+
 void PointerInput::Down(int64_t id, const engine::Vector2& point) {
     Pointer p;
     p.down = point;
     p.lastY = point.y;
     p.overScroll = engine::ScrollRect::FindAt(point, engine::Canvas::ScreenSize()) != nullptr;
-    for (auto& [key, pointer] : m_Pointers)
-        if (key == id) {
-            pointer = p;  // a second down without an up: the first one's up was lost
-            return;
-        }
-    m_Pointers.emplace_back(id, p);
+    if (const auto it = Find(id); it != m_Pointers.end())
+        it->second = p;  // a second down without an up: the first one's up was lost
+    else
+        m_Pointers.emplace_back(id, p);
 }
 
 void PointerInput::Move(int64_t id, const engine::Vector2& point) {
-    for (auto& [key, p] : m_Pointers) {
-        if (key != id) continue;
-        if (!p.overScroll) return;
-        if (!p.dragging && std::abs(point.y - p.down.y) < kDragSlop) return;
-        p.dragging = true;
-        const float dy = point.y - p.lastY;
-        p.lastY = point.y;
-        if (dy == 0) return;
-        // The view is found again where the drag began; several moves in a frame are one scroll.
-        if (!m_Pending.empty() && m_Pending.back().pixels && m_Pending.back().point == p.down)
-            m_Pending.back().scroll += dy;
-        else
-            m_Pending.push_back({p.down, dy, true});
-        return;
-    }
+    if (const auto it = Find(id); it != m_Pointers.end()) Drag(it->second, point);
+}
+
+void PointerInput::Drag(Pointer& p, const engine::Vector2& point) {
+    if (!p.overScroll) return;
+    if (!p.dragging && std::abs(point.y - p.down.y) < kDragSlop) return;
+    p.dragging = true;
+    const float dy = point.y - p.lastY;
+    p.lastY = point.y;
+    if (dy == 0) return;
+    // The view is found again where the drag began; several moves in a frame are one scroll.
+    if (!m_Pending.empty() && m_Pending.back().pixels && m_Pending.back().point == p.down)
+        m_Pending.back().scroll += dy;
+    else
+        m_Pending.push_back({p.down, dy, true});
 }
 
 void PointerInput::Up(int64_t id, const engine::Vector2& point) {
-    const auto it = std::find_if(m_Pointers.begin(), m_Pointers.end(),
-                                 [id](const auto& entry) { return entry.first == id; });
+    const auto it = Find(id);
     if (it == m_Pointers.end()) return;
-    Move(id, point);
+    Drag(it->second, point);
     const Pointer p = it->second;
     m_Pointers.erase(it);
     if (p.dragging) return;

@@ -134,8 +134,13 @@ private:
         bool overScroll = false;  // went down over a scroll view
         bool dragging = false;
     };
+    using Pointers = std::vector<std::pair<int64_t, Pointer>>;
+    Pointers::iterator Find(int64_t id);
+    // Moves a pointer that is down: past the slop over a scroll view it drags the content.
+    void Drag(Pointer& p, const engine::Vector2& point);
+
     std::vector<Pending> m_Pending;
-    std::vector<std::pair<int64_t, Pointer>> m_Pointers;
+    Pointers m_Pointers;
     InputEcho m_Echo;
 };
 

@@ -16,9 +16,6 @@ int CurrentLevel() {
     const LevelManager* level = LevelManager::Instance();
     return level ? level->CurrentLevel() : 0;
 }
-engine::Color Blend(const engine::Color& a, const engine::Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 }  // namespace
 
 void QuilloMaterialManager::Awake() {
@@ -86,8 +83,8 @@ engine::Routine QuilloMaterialManager::LerpFaceColor(engine::Color _targetColor,
     // The blends start from the defaults, whatever the face shows now.
     for (float t = 0; t < _transitionTime; t += engine::Time::deltaTime()) {
         const float k = t / _transitionTime;
-        SetFaceColors(Blend(m_QuilloFaceAlbedo, _targetColor, k),
-                      Blend(m_QuilloFaceEmission, _targetEmissionColor, k));
+        SetFaceColors(engine::Color::LerpUnclamped(m_QuilloFaceAlbedo, _targetColor, k),
+                      engine::Color::LerpUnclamped(m_QuilloFaceEmission, _targetEmissionColor, k));
         co_await engine::NextFrame{};
         if (!self) co_return;
     }
@@ -96,8 +93,8 @@ engine::Routine QuilloMaterialManager::LerpFaceColor(engine::Color _targetColor,
     if (!self) co_return;
     for (float t = 0; t < _transitionTime; t += engine::Time::deltaTime()) {
         const float k = t / _transitionTime;
-        SetFaceColors(Blend(_targetColor, m_QuilloFaceAlbedo, k),
-                      Blend(_targetEmissionColor, m_QuilloFaceEmission, k));
+        SetFaceColors(engine::Color::LerpUnclamped(_targetColor, m_QuilloFaceAlbedo, k),
+                      engine::Color::LerpUnclamped(_targetEmissionColor, m_QuilloFaceEmission, k));
         co_await engine::NextFrame{};
         if (!self) co_return;
     }
