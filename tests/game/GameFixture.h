@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Instantiate.h"
 #include "engine/content/ObjectTemplate.h"
 #include "engine/content/Resources.h"
 #include "engine/platform/SettingsStore.h"
@@ -33,7 +34,8 @@ protected:
     void SetUp() override {
         RegisterGameTypes();
         root = std::filesystem::temp_directory_path() /
-               ("quillo-game-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("quillo-game-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         engine::Layers::Define("OptionA");
@@ -61,6 +63,12 @@ protected:
         const auto file = root / relative;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << text;
+    }
+
+    // A copy of the template written at `path` (relative to the content root), as a level's
+    // content would be made.
+    engine::GameObject* Spawn(const std::string& path) {
+        return engine::Instantiate(engine::Resources::Load<engine::ObjectTemplate>(path));
     }
 
     // A level: opening walk plus `choices` puzzles, each with the given timings.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/anim/VirtualCamera.h"
-#include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
@@ -23,7 +22,7 @@ protected:
     engine::GameObject* Make(const std::string& components, const std::string& name = "Thing") {
         Write("Props/" + name + ".json", R"({"type": "Template", "root": {"name": ")" + name +
                                              R"(", "components": )" + components + "}}");
-        return engine::Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Props/" + name));
+        return Spawn("Props/" + name);
     }
     static Vector3 Forward(const engine::GameObject* go) {
         return go->transform().rotation() * Vector3{0, 0, 1};
@@ -91,8 +90,7 @@ TEST_F(AmbientTest, SelfDestroyFpsAndFollowing) {
 
     Write("Props/Fps.json", R"({"type": "Template", "root": {"name": "Fps", "id": "fps", "components": [
         {"type": "Text"}, {"type": "ShowFPSAux", "display_Text": "#fps:Text"}]}})");
-    engine::GameObject* fps =
-        engine::Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Props/Fps"));
+    engine::GameObject* fps = Spawn("Props/Fps");
     world.Step(1.f / 60);
     EXPECT_EQ(fps->GetComponent<engine::Text>()->text(), "60 FPS");
     world.Step(0);
@@ -118,7 +116,7 @@ TEST_F(AmbientTest, TheCameraLooksAtTheNamedPartUnlessTheSceneSetATarget) {
         {"name": "A", "components": [{"type": "AssignPlayerToCameraLookAt", "vcam": "#free:VirtualCamera", "bodyPart": "Head"}]},
         {"name": "B", "components": [{"type": "AssignPlayerToCameraLookAt", "vcam": "#set:VirtualCamera", "bodyPart": "Head"}]},
         {"name": "C", "components": [{"type": "AssignPlayerToCameraLookAt", "vcam": "#none:VirtualCamera"}]}]}})");
-    engine::Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Props/Cams"));
+    Spawn("Props/Cams");
     auto lookAt = [](const char* cam) {
         const engine::Transform* t = engine::GameObject::Find(std::string("Cams/") + cam)
                                          ->GetComponent<engine::VirtualCamera>()

@@ -2,7 +2,6 @@
 // blends) and the mood feedback: particles, pulses and the link buttons.
 #include <gtest/gtest.h>
 
-#include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Links.h"
@@ -66,9 +65,9 @@ protected:
     }
     // The manager must exist when the conductor wires, so it goes into the scene before the start.
     void StartWithLooks(const std::string& sdk = "{}") {
-        engine::Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Props/Looks"));
+        Spawn("Props/Looks");
         StartGame(2, sdk);
-        engine::Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Props/Moods"));
+        Spawn("Props/Moods");
     }
     const engine::Material* Mat(const char* name) {
         return engine::Resources::Load<engine::Material>(std::string("Materials/") + name).Get();

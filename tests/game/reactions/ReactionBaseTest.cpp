@@ -3,7 +3,6 @@
 // character's body-part registry.
 #include <gtest/gtest.h>
 
-#include "engine/content/Instantiate.h"
 #include "engine/content/Registry.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
@@ -220,16 +219,14 @@ TEST_F(ReactionTest, ContentNamesTheEventAndAnUnknownOneIsReportedAndKeepsTheDef
     Write("Props/Odd.json", R"({"type": "Template", "root": {"name": "Odd", "components": [
         {"type": "TestReaction", "eventType": 12}]}})");
     engine::LogCapture log;
-    auto* r = engine::Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Props/Reacting"))
-                  ->GetComponent<TestReaction>();
+    auto* r = Spawn("Props/Reacting")->GetComponent<TestReaction>();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->EventType(), GameEventType::PremiumStart);
     EXPECT_EQ(r->puzzleNumber, 2);
     EXPECT_FLOAT_EQ(r->delay, 1.5f);
     EXPECT_FALSE(r->isResetComponent);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
-    auto* odd = engine::Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Props/Odd"))
-                    ->GetComponent<TestReaction>();
+    auto* odd = Spawn("Props/Odd")->GetComponent<TestReaction>();
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->EventType(), GameEventType::CorrectDelayEnd);
     EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "eventType")) << "the designer hears of the bad value";

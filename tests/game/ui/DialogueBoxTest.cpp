@@ -2,7 +2,6 @@
 // camera, and the hero's bubble following the puzzles.
 #include <gtest/gtest.h>
 
-#include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -35,7 +34,7 @@ protected:
         ]}})");
     }
     DialogueBox* MakeBubble() {
-        engine::Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Props/Bubble"));
+        Spawn("Props/Bubble");
         return engine::GameObject::Find("Talk/Bubble")->GetComponent<DialogueBox>();
     }
     Vector3 Scale() { return engine::GameObject::Find("Talk/Bubble")->transform().localScale(); }

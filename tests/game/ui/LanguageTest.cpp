@@ -2,7 +2,6 @@
 // the labels that follow a language change.
 #include <gtest/gtest.h>
 
-#include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
@@ -43,7 +42,7 @@ protected:
                   {"type": "UIEndOfLevelText", "m_Text": "#end:Text"}]}]}})");
     }
     LanguageManager* Make() {
-        engine::Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Props/Languages"));
+        Spawn("Props/Languages");
         Step();  // the labels' first frame
         return LanguageManager::Instance();
     }
