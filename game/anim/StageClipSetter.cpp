@@ -83,13 +83,12 @@ void StageClipSetterBase::SetAnimationStatesForPuzzle(int puzzleNumber) {
         static_cast<size_t>(puzzleNumber) >= data->puzzleClips.size())
         return;
     const AnimationClips& stage = data->puzzleClips[static_cast<size_t>(puzzleNumber)];
-    const Slots& slot = SlotNames();
-    overrides.Set(slot[0], stage.c_wait);
-    overrides.Set(slot[1], stage.c_correct);
-    overrides.Set(slot[2], stage.c_incorrectStart);
-    overrides.Set(slot[3], stage.c_incorrectConclusion);
-    overrides.Set(slot[4], stage.c_premium);
-    overrides.Set(slot[5], stage.c_walkToTarget);
+    const Slots slots = SlotNames();
+    const engine::AssetRef<engine::AnimationClip>* clips[] = {
+        &stage.c_wait,    &stage.c_correct,     &stage.c_incorrectStart, &stage.c_incorrectConclusion,
+        &stage.c_premium, &stage.c_walkToTarget};
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (!slots[i].empty()) overrides.Set(slots[i], *clips[i]);
     overrideController->ApplyOverrides(overrides.pairs());
 }
 
@@ -107,9 +106,15 @@ void StageClipSetterBase::SetBool(std::string_view name, bool value) {
 
 // ---------------------------------------------------------------- first generation
 
-const StageClipSetterBase::Slots& StageClipSetter::SlotNames() const {
-    static const Slots slots = {"Wait", "Correct", "Incorrect", "IncorrectConclusion", "Premium", "Walk"};
-    return slots;
+StageClipSetterBase::Slots StageClipSetter::SlotNames() const {
+    // This generation writes through its slot names; a name taken out of the map matches no clip.
+    const auto name = [this](AnimationClipEnum e) -> std::string_view {
+        const auto it = clipNames.find(e);
+        return it == clipNames.end() ? std::string_view() : std::string_view(it->second);
+    };
+    using E = AnimationClipEnum;
+    return {name(E::Wait),    name(E::Correct), name(E::Incorrect), name(E::IncorrectConclusion),
+            name(E::Premium), name(E::Walk)};
 }
 
 void StageClipSetter::CorrectStart() {
@@ -137,7 +142,7 @@ void StageClipSetter::PremiumButtonPressed() { SetBool("Premium", true); }
 
 // ---------------------------------------------------------------- second generation
 
-const StageClipSetterBase::Slots& n_StageClipSetter::SlotNames() const {
+StageClipSetterBase::Slots n_StageClipSetter::SlotNames() const {
     static const Slots slots = {"Idle",         "CorrectStart", "IncorrectStart", "IncorrectConclusion",
                                 "PremiumStart", "Walk"};
     return slots;

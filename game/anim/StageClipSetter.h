@@ -65,8 +65,8 @@ public:
 protected:
     // Slot names in the order the stage's clips are written: wait, correct, incorrect start,
     // incorrect conclusion, premium, walk.
-    using Slots = std::array<const char*, 6>;
-    virtual const Slots& SlotNames() const = 0;
+    using Slots = std::array<std::string_view, 6>;
+    virtual Slots SlotNames() const = 0;
 
     void SetAnimationStatesForPuzzle(int puzzleNumber);
     // Resets every trigger of the machine, then sets `triggerName`: only the newest is pending.
@@ -96,6 +96,7 @@ enum class AnimationClipEnum : int32_t {
 
 class StageClipSetter : public StageClipSetterBase {
 public:
+    // The slots a stage writes its clips into (SlotNames reads them).
     std::map<AnimationClipEnum, std::string> clipNames = {
         {AnimationClipEnum::Correct, "Correct"},
         {AnimationClipEnum::Incorrect, "Incorrect"},
@@ -118,7 +119,7 @@ public:
     void Fields(V&) {}
 
 protected:
-    const Slots& SlotNames() const override;
+    Slots SlotNames() const override;
 };
 
 enum class n_AnimationClipEnum : int32_t {
@@ -157,7 +158,7 @@ public:
     void Fields(V&) {}
 
 protected:
-    const Slots& SlotNames() const override;
+    Slots SlotNames() const override;
 
 private:
     bool isPremium = false;
