@@ -49,6 +49,7 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 const char* UsageText() {
     return "usage: quillo [--headless] [--content DIR] [--data-dir DIR] [--dt SECONDS] [--frames N]\n"
            "              [--autoplay[=SEED]] [--input FILE] [--record FILE] [--trace FILE|-]\n"
+           "              [--trace-reactions]\n"
            "              [--setting KEY=INT]... [--sdk FILE] [--level N] [--window WxH] [--fast]\n"
            "              [--screenshot FILE --screenshot-frame N] [--screenshot-at N:FILE]... [--help]\n"
            "  --headless        no window and no audio device; fixed frame time\n"
@@ -61,6 +62,7 @@ const char* UsageText() {
            "  --input FILE      replay presses, ad decisions and inspections at game times (see the README)\n"
            "  --record FILE     write the presses and ad decisions of this run as an --input script\n"
            "  --trace FILE|-    JSON Lines of hub events, SDK calls, input, warnings and errors\n"
+           "  --trace-reactions also trace every scene reaction and action as it fires\n"
            "  --setting KEY=INT seed a settings value before start\n"
            "  --sdk FILE        configure the SDK stand-in (levels, progress, ads) from JSON\n"
            "  --level N         the level Play starts, from 1 (the SDK's current level)\n"
@@ -144,6 +146,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--trace") {
             if (!value(v) || v.empty()) return fail("--trace needs a file or -");
             o.trace = v;
+        } else if (name == "--trace-reactions") {
+            if (!flag(o.traceReactions)) return fail("--trace-reactions takes no value");
         } else if (name == "--input") {
             if (!value(v) || v.empty()) return fail("--input needs a script file");
             o.inputFile = v;
@@ -200,6 +204,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (shotFile) o.screenshots.push_back({*shotFrame, *shotFile});
     std::stable_sort(o.screenshots.begin(), o.screenshots.end(),
                      [](const Screenshot& a, const Screenshot& b) { return a.frame < b.frame; });
+    if (o.traceReactions && o.trace.empty()) return fail("--trace-reactions needs --trace FILE|-");
     if (o.headless && !desktopOption.empty())
         return fail(desktopOption + " needs the desktop front end; drop --headless");
     if (o.frames && !o.screenshots.empty() && o.screenshots.back().frame > *o.frames) {

@@ -25,6 +25,7 @@ struct Options {
     std::vector<std::pair<std::string, int>> settings;  // --setting KEY=INT, in order
     std::optional<uint64_t> autoplaySeed;               // --autoplay[=SEED]
     std::string trace;                                  // --trace FILE|-
+    bool traceReactions = false;                        // --trace-reactions: staging firings too
     std::string sdkFile;                                // --sdk FILE
     std::optional<long> level;                          // --level N: the level Play starts, from 1
     std::string inputFile;                              // --input FILE

@@ -103,6 +103,7 @@ int GameSession::Open() {
     if (!opt.trace.empty()) {
         if (!m_Trace.Open(opt.trace, &error)) return Fail(4, error);
         m_Trace.Attach();
+        if (opt.traceReactions) m_Trace.AttachStaging();
     }
     if (!opt.recordFile.empty() && !m_Recorder.Open(opt.recordFile, m_FrameTime, &error))
         return Fail(4, error);

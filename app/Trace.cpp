@@ -6,6 +6,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
 #include "game/core/EventSubscriptionManager.h"
+#include "game/core/StagingTrace.h"
 #include "game/ui/UIScreensManager.h"
 #include "sdk/GameApplication.h"
 
@@ -74,7 +75,20 @@ void Trace::Attach() {
     });
 }
 
+void Trace::AttachStaging() {
+    StagingTrace::SetObserver([this](const StagingFired& fired) {
+        nlohmann::ordered_json j;
+        j[std::string(fired.kind)] = std::string(fired.type);
+        j["object"] = fired.object;
+        j["stage"] = fired.stage;
+        j["event"] = std::string(engine::EnumToName(fired.event));
+        if (fired.hasDelay) j["delay"] = fired.delay;
+        Write(j);
+    });
+}
+
 void Trace::Detach() {
+    StagingTrace::SetObserver(nullptr);
     EventSubscriptionManager::SetRaiseObserver(nullptr);
     UIScreensManager::SetScreenObserver(nullptr);
     if (sdk::GameApplication* app = sdk::GameApplication::Get()) app->SetCallObserver(nullptr);

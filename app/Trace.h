@@ -20,6 +20,8 @@ public:
 
     // Hooks the hub, the SDK and the log to this trace (until Detach or destruction).
     void Attach();
+    // Adds a line per scene reaction and action that fires (until Detach).
+    void AttachStaging();
     void Detach();
 
 private:

@@ -100,7 +100,7 @@ void RegisterGameTypes() {
 
     // Reactions: kinds register with this base, so their Execute is found by name.
     auto& reaction = RegisterComponent<AnimationEventDelegate>("AnimationEventDelegate");
-    RegisterOperation(reaction, "Execute", &AnimationEventDelegate::Execute);
+    RegisterOperation(reaction, "Execute", &AnimationEventDelegate::RunExecute);
     RegisterOperation(reaction, "ResetMe", &AnimationEventDelegate::ResetMe);
     RegisterOperation(reaction, "StartLevel", &AnimationEventDelegate::StartLevel);
     RegisterComponent<CharacterPartsReference>("CharacterPartsReference");

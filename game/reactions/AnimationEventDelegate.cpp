@@ -1,6 +1,7 @@
 #include "game/reactions/AnimationEventDelegate.h"
 
 #include "game/core/LevelManager.h"
+#include "game/core/StagingTrace.h"
 
 AnimationEventDelegate::ESM::Event AnimationEventDelegate::TriggerEvent(GameEventType type,
                                                                         ESM::Event* second) {
@@ -73,4 +74,9 @@ void AnimationEventDelegate::DelayedCall() {
     // The stage is checked now, at the event; Execute itself always runs later.
     LevelManager* level = LevelManager::Instance();
     if (level && level->CurrentPuzzle() == puzzleNumber) Invoke("Execute", delay);
+}
+
+void AnimationEventDelegate::RunExecute() {
+    StagingTrace::Report("reaction", *this, puzzleNumber, eventType, &delay);
+    Execute();
 }

@@ -16,6 +16,8 @@ public:
     bool isResetComponent = true;
 
     virtual void Execute() {}
+    // What the delayed "Execute" call runs: reports the firing to the staging trace, then Execute.
+    void RunExecute();
     virtual void ResetMe() {}
     virtual void StartLevel() {}
     virtual void AdditionalOnEnable() {}

@@ -43,6 +43,8 @@ TEST(CommandLineTest, BadOptionsGiveOneLine) {
         {"--level", "0"},
         {"--level", "two"},
         {"stray"},
+        {"--trace-reactions"},
+        {"--trace-reactions=1", "--trace", "-"},
     };
     for (const auto& args : bad) {
         const auto r = quillo::ParseCommandLine(args);

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/GameplayConductor.h"
 #include "game/core/LevelManager.h"
+#include "game/core/StagingTrace.h"
 #include "game/reactions/AnimationEventDelegate.h"
 #include "game/reactions/CharacterPartsReference.h"
 #include "game/ui/PuzzleButtonsManager.h"
@@ -303,3 +304,23 @@ TEST(CharacterPartsTest, PartsNameTheirHoldersAndASecondRegistryRemovesItself) {
 }
 
 }  // namespace
+
+TEST_F(ReactionTest, AnExecutedReactionIsReportedToTheStagingTraceWithItsPathStageEventAndDelay) {
+    StartGame();
+    std::vector<std::string> fired;
+    StagingTrace::SetObserver([&](const StagingFired& f) {
+        fired.push_back(std::string(f.kind) + " " + std::string(f.type) + " " + f.object + " " +
+                        std::to_string(f.stage) + " " + std::string(engine::EnumToName(f.event)) + " " +
+                        std::to_string(f.delay));
+    });
+    TestReaction* r = Add("Crate", GameEventType::CorrectDelayEnd, 0, 0.25f);
+    engine::GameObject* parent = engine::GameObject::Create("Props");
+    r->transform().SetParent(&parent->transform(), false);
+    Add("OtherStage", GameEventType::CorrectDelayEnd, 1);
+    ESM::Raise(&ESM::OnAnimationCorrectDelayEnd);
+    EXPECT_TRUE(fired.empty()) << "reported when it executes, not when it is scheduled";
+    Step(32);
+    StagingTrace::SetObserver(nullptr);
+    EXPECT_EQ(fired,
+              std::vector<std::string>{"reaction TestReaction Props/Crate 0 CorrectDelayEnd 0.250000"});
+}
