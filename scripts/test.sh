@@ -11,7 +11,13 @@ if ! command -v xvfb-run >/dev/null; then
 fi
 jobs=$(nproc)
 for variant in normal sanitize; do
-    if [ "$variant" = normal ]; then dir=build; opts=(); else dir=build-asan; opts=(-DQUILLO_SANITIZE=ON); fi
+    # Line tables only (-g1): full debug info costs a quarter of the build's time and the suite
+    # needs no more for its failure reports; the sanitizer build at -O1, as is usual for it.
+    if [ "$variant" = normal ]; then
+        dir=build; opts=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+    else
+        dir=build-asan; opts=(-DQUILLO_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+    fi
     echo "== $variant build"
     bash scripts/build.sh "$dir" "${opts[@]}"
     echo "== $variant tests"
