@@ -8,8 +8,10 @@
 
 #include "engine/content/Checker.h"
 #include "engine/content/EngineTypes.h"
+#include "engine/content/Resources.h"
 #include "engine/content/Schema.h"
 #include "game/GameTypes.h"
+#include "game/actions/ActionListCheck.h"
 
 namespace {
 
@@ -30,7 +32,9 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
     if (command == "check") {
         const std::string dir = argc == 3 ? argv[2] : "content";
-        const auto problems = engine::CheckContent(dir);
+        auto problems = engine::CheckContent(dir);
+        for (engine::Problem& p : CheckActionLists(engine::Resources::Root()))
+            problems.push_back(std::move(p));
         for (const engine::Problem& p : problems) std::printf("%s\n", p.ToString().c_str());
         std::fprintf(stderr, "quillo-content: %s: %zu problem%s\n", dir.c_str(), problems.size(),
                      problems.size() == 1 ? "" : "s");

@@ -2,6 +2,7 @@
 
 #include "engine/content/EngineTypes.h"
 #include "engine/content/Registry.h"
+#include "game/actions/AnimEventSubscriptor.h"
 #include "game/ambient/AmbientBehaviours.h"
 #include "game/anim/StageClipSetter.h"
 #include "game/core/EventSubscriptionManager.h"
@@ -104,6 +105,7 @@ void RegisterGameTypes() {
     RegisterOperation(reaction, "ResetMe", &AnimationEventDelegate::ResetMe);
     RegisterOperation(reaction, "StartLevel", &AnimationEventDelegate::StartLevel);
     RegisterComponent<CharacterPartsReference>("CharacterPartsReference");
+    RegisterActionTypes();
 
     auto& clips = RegisterComponent<StageClipSetter>("StageClipSetter");
     RegisterOperation(clips, "SetAnimationClipsInvoke", &StageClipSetter::SetAnimationClipsInvoke);
