@@ -1,6 +1,8 @@
 #include "app/Trace.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/runtime/Log.h"
@@ -82,7 +84,13 @@ void Trace::AttachStaging() {
         j["object"] = fired.object;
         j["stage"] = fired.stage;
         j["event"] = std::string(engine::EnumToName(fired.event));
-        if (fired.hasDelay) j["delay"] = fired.delay;
+        if (fired.hasDelay) {
+            // The shortest text of the float, so an authored 0.4 reads 0.4 and not 0.4000000059604645.
+            char text[32];
+            const auto end = std::to_chars(text, text + sizeof text - 1, fired.delay).ptr;
+            *end = '\0';
+            j["delay"] = std::strtod(text, nullptr);
+        }
         Write(j);
     });
 }

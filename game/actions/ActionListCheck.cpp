@@ -122,6 +122,7 @@ int StageCount(const Json& root) {
 
 std::vector<Problem> CheckActionLists(const fs::path& root) {
     std::vector<Problem> problems;
+    engine::Resources::SetRoot(root);
     std::error_code ec;
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator

@@ -9,4 +9,5 @@
 
 // Warnings for the subscribers in the level templates under `root`/Levels, each naming the file
 // and the JSON Pointer of the value. Files that do not parse are left to the content checker.
+// Points Resources at `root`.
 std::vector<engine::Problem> CheckActionLists(const std::filesystem::path& root);
