@@ -43,6 +43,8 @@ RATIOS = [
     ("instantiate template vs by hand", "BM_InstantiateTemplate", "BM_InstantiateByHand", 2.5, "max"),
     ("destroy template copy vs by hand", "BM_DestroyTemplateCopy", "BM_DestroyByHand", 2.0, "max"),
     ("template parse+build vs json parse", "BM_TemplateParseAndBuild", "BM_JsonParse", 1.3, "max"),
+    ("action list frames vs hand loop", "BM_ActionListFrames", "BM_ActionListHandLoop", 1.5, "max"),
+    ("action list frames vs bare loop", "BM_ActionListFrames", "BM_ActionListPlainLoop", None, None),
 ]
 
 

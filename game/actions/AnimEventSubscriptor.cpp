@@ -181,6 +181,8 @@ bool n_AnimEventSubscriptor::IsCurrent() const {
 
 void n_AnimEventSubscriptor::RunList(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= events.size()) return;
+    // The run's own first step would end at once; not making it saves a routine per puzzle.
+    if (!IsCurrent()) return;
     engine::Routine run = events[static_cast<size_t>(index)].Execute();
     if (run) StartRoutine(std::move(run), "n_AnimEvent.Execute");
 }
