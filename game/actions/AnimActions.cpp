@@ -50,6 +50,7 @@ void n_ParentObject::Awake() {
     if (!parentObject) return;
     if (!parentedObject) parentedObject = &transform();
     originalParent = parentedObject->parent();
+    m_HadParent = static_cast<bool>(originalParent);
 }
 
 void n_ParentObject::Execute() {
@@ -60,6 +61,8 @@ void n_ParentObject::Execute() {
     if (getParentRotation) object->SetRotation(parent->rotation());
     object->SetParent(parent, true);
     if (parentTimer > 0) StartRoutine(Detach(parentTimer), "n_ParentObject.Detach");
+    if (object == &transform() && m_HadParent && !IsRunning(m_Watch))
+        m_Watch = StartRoutine(WatchHome(), "n_ParentObject.WatchHome");
 }
 
 engine::Routine n_ParentObject::Detach(float time) {
@@ -67,6 +70,45 @@ engine::Routine n_ParentObject::Detach(float time) {
     engine::Transform* object = parentedObject.Get();
     engine::Transform* back = originalParent.Get();
     if (object && back) object->SetParent(back, true);
+}
+
+namespace {
+// True when `t` or one of its parents is to be destroyed at the end of this frame.
+bool Dying(const engine::Transform* t) {
+    for (; t; t = t->parent())
+        if (t->gameObject().IsDestroyRequested()) return true;
+    return false;
+}
+}  // namespace
+
+// The parenting is kept through resets, but a level being destroyed takes along what it lent
+// out (a key on the hero's hand would otherwise outlive its level).
+bool n_ParentObject::AwayFromDyingHome(engine::Transform* object) const {
+    engine::World* world = engine::World::Current();
+    if (!m_HadParent || !object || !world || world->isTearingDown()) return false;
+    engine::Transform* home = originalParent.Get();
+    if (home && object->parent() == home) return false;  // never attached, or back home
+    if (home && !Dying(home)) return false;
+    return !Dying(object);  // it would outlive its level
+}
+
+void n_ParentObject::OnDestroy() {
+    engine::Transform* object = parentedObject.Get();
+    if (object != &transform() && AwayFromDyingHome(object)) engine::Object::Destroy(&object->gameObject());
+}
+
+engine::Routine n_ParentObject::WatchHome() {
+    for (;;) {
+        co_await engine::NextFrame{};
+        engine::Transform* object = parentedObject.Get();
+        if (!object) co_return;
+        engine::Transform* home = originalParent.Get();
+        if (home && object->parent() == home) co_return;  // detached back
+        if (AwayFromDyingHome(object)) {
+            engine::Object::Destroy(&object->gameObject());
+            co_return;
+        }
+    }
 }
 
 // ---- n_Rotate

@@ -55,6 +55,8 @@ public:
 
     void Awake() override;
     void Execute() override;
+    // An object taken out of a level that is being destroyed goes with it.
+    void OnDestroy() override;
 
     template <class V>
     void Fields(V& v) {
@@ -69,7 +71,12 @@ public:
 
 private:
     engine::Routine Detach(float time);
+    // For an action that moved away with its own object: ends the object with its old level.
+    engine::Routine WatchHome();
+    bool AwayFromDyingHome(engine::Transform* object) const;
     engine::Ref<engine::Transform> originalParent;
+    bool m_HadParent = false;  // originalParent was set (it reads empty once destroyed)
+    engine::RoutineId m_Watch;
 };
 
 // Turns an object between two sets of Euler angles over time.

@@ -264,6 +264,28 @@ TEST_F(ActionKindsTest, ParentObjectAttachesToABodyPartForItsTimeAndStaysInertWi
     Step(40);
     EXPECT_EQ(key->transform().parent(), hand);
 
+    // A level being destroyed takes along what its actions lent out, whoever holds it.
+    GameObject* level = GameObject::Create("Level");
+    auto* lent = Make<n_ParentObject>("Gem", [&](n_ParentObject& p) {
+        p.transform().SetParent(&level->transform(), true);
+        p.bodyPartToUse = CharacterBodyParts::RightHand;
+    });
+    GameObject* coin = GameObject::Create("Coin", &level->transform());
+    auto* lender = Make<n_ParentObject>("Lender", [&](n_ParentObject& p) {
+        p.transform().SetParent(&level->transform(), true);
+        p.parentedObject = &coin->transform();
+        p.parentObject = hand;
+    });
+    engine::Ref<GameObject> gem = &lent->gameObject(), coinRef = coin;
+    lent->Execute();
+    lender->Execute();
+    ASSERT_EQ(coin->transform().parent(), hand);
+    engine::Object::Destroy(level);
+    Step(2);
+    EXPECT_FALSE(gem);
+    EXPECT_FALSE(coinRef);
+    EXPECT_EQ(hand->childCount(), 1) << "only the key stays, its own level still stands";
+
     auto* headless =
         Make<n_ParentObject>("Hat", [](n_ParentObject& p) { p.bodyPartToUse = CharacterBodyParts::Head; });
     headless->Execute();
