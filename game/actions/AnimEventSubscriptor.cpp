@@ -158,7 +158,7 @@ void n_AnimEventSubscriptor::StartLevel() {
 }
 
 void n_AnimEventSubscriptor::ResetActions() {
-    // Only the stage is compared, as the level index of a reset is the one being rebuilt.
+    // Only the stage is compared: a reset is always one of the level in play.
     LevelManager* level = LevelManager::Instance();
     if (!level || level->CurrentPuzzle() != levelPuzzle.second) return;
     for (n_AnimEvent& list : events) list.ResetActions();

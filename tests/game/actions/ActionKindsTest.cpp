@@ -71,6 +71,7 @@ protected:
         for (int i = 0; i < frames; ++i) world.Step(kDt);
     }
 
+    std::vector<std::pair<bool, double>> activity;  // outlives the objects' teardown
     engine::World world;
     Caller* caller = nullptr;
 };
@@ -125,7 +126,7 @@ TEST_F(ActionKindsTest, MoveCharacterSnapshotsFollowsForItsTimeAndResetsToTheSna
 }
 
 TEST_F(ActionKindsTest, ToggleObjectFiredTwiceFlipsTwiceNowAndTwiceAgainAfterItsTime) {
-    std::vector<std::pair<bool, double>> seen;
+    std::vector<std::pair<bool, double>>& seen = activity;
     GameObject* box = GameObject::Create("Box");
     box->AddComponent<ActiveLog>()->out = &seen;
     auto* toggle = Make<n_ToggleObject>("Toggle", [&](n_ToggleObject& t) {
