@@ -12,6 +12,7 @@
 #include "engine/content/Schema.h"
 #include "game/GameTypes.h"
 #include "game/actions/ActionListCheck.h"
+#include "game/reactions/ReactionChecks.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
         auto problems = engine::CheckContent(dir);
         for (engine::Problem& p : CheckActionLists(engine::Resources::Root()))
             problems.push_back(std::move(p));
+        // The reactions of each level, against the level's stages and state machines.
+        for (engine::Problem& p : CheckLevelReactions()) problems.push_back(std::move(p));
         for (const engine::Problem& p : problems) std::printf("%s\n", p.ToString().c_str());
         std::fprintf(stderr, "quillo-content: %s: %zu problem%s\n", dir.c_str(), problems.size(),
                      problems.size() == 1 ? "" : "s");

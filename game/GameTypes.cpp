@@ -19,6 +19,7 @@
 #include "game/looks/QuilloLooks.h"
 #include "game/reactions/AnimationEventDelegate.h"
 #include "game/reactions/CharacterPartsReference.h"
+#include "game/reactions/VisualReactions.h"
 #include "game/ui/DialogueBox.h"
 #include "game/ui/LanguageData.h"
 #include "game/ui/LanguageManager.h"
@@ -106,6 +107,7 @@ void RegisterGameTypes() {
     RegisterOperation(reaction, "StartLevel", &AnimationEventDelegate::StartLevel);
     RegisterComponent<CharacterPartsReference>("CharacterPartsReference");
     RegisterActionTypes();
+    RegisterVisualReactionTypes();
 
     auto& clips = RegisterComponent<StageClipSetter>("StageClipSetter");
     RegisterOperation(clips, "SetAnimationClipsInvoke", &StageClipSetter::SetAnimationClipsInvoke);

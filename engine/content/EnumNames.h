@@ -5,6 +5,11 @@
 //       static constexpr std::pair<MyEnum, const char*> entries[] = {{MyEnum::A, "A"}, {MyEnum::B, "B"}};
 //   };
 // Files may give the name or the underlying value. An enum without names is read by value.
+// A bad value is warned about and the field keeps what it had, unless the names also give
+//   static constexpr MyEnum unnamed = ...;
+// for enums whose users act on values outside the names themselves: a number is then kept
+// as written (when it fits) and an unknown name becomes `unnamed`, still with the warning.
+#include <concepts>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -18,6 +23,11 @@ struct EnumNames {};
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires {
     EnumNames<E>::entries;
+};
+
+template <class E>
+concept OpenEnum = NamedEnum<E> && requires {
+    { EnumNames<E>::unnamed } -> std::convertible_to<E>;
 };
 
 // Name of `value`, or empty when it has none.

@@ -253,6 +253,7 @@ bool ReadValue(const Json& j, F& out, ReadContext& ctx, const JsonPath& at) {
                 for (const auto& [v, n] : EnumNames<F>::entries)
                     names += (names.empty() ? "" : ", ") + std::string(n);
                 ctx.Warn(at, "unknown name " + j.dump() + " (one of: " + names + ")");
+                if constexpr (OpenEnum<F>) out = EnumNames<F>::unnamed;
                 return false;
             }
         } else if (j.is_number_integer()) {
@@ -260,15 +261,18 @@ bool ReadValue(const Json& j, F& out, ReadContext& ctx, const JsonPath& at) {
             ReadContext quiet = ctx;  // range problems are worded below
             std::vector<Problem> ignored;
             quiet.problems = &ignored;
-            if (ReadValue(j, u, quiet, at) && EnumIsNamed(static_cast<F>(u))) {
+            const bool fits = ReadValue(j, u, quiet, at);
+            if (fits && EnumIsNamed(static_cast<F>(u))) {
                 out = static_cast<F>(u);
                 return true;
             }
             ctx.Warn(at, "no value " + j.dump() + " in this enumeration");
+            if constexpr (OpenEnum<F>) out = fits ? static_cast<F>(u) : EnumNames<F>::unnamed;
             return false;
         }
         ctx.Warn(at, std::string(NamedEnum<F> ? "expected a name or an integer" : "expected an integer") +
                          ", got " + Describe(j));
+        if constexpr (OpenEnum<F>) out = EnumNames<F>::unnamed;
         return false;
     } else if constexpr (std::is_same_v<F, Vector2>) {
         std::array<float, 2> a{};

@@ -35,6 +35,9 @@ struct ProtoComponent {
     uint32_t firstField = 0;               // its field addresses in the tree's list
     std::vector<RefFixup> fixups;          // sorted by (field, leaf)
     bool enabled = true;
+    // JSON Pointer of its definition in the file this tree was read from (for components
+    // copied from a placed template: of the placement), so checks can name the spot.
+    std::string source;
 };
 
 class ObjectTree {

@@ -324,6 +324,7 @@ void TreeCompiler::DefineComponent(const Json& entry, const JsonPath& at, uint32
         ProtoComponent pc;
         pc.type = ct;
         pc.prototype = ct->createComponent();
+        pc.source = at.ToPointer();
         if (auto e = entry.find("enabled"); e != entry.end()) {
             ReadContext ctx;
             ctx.file = &m_File;
@@ -394,6 +395,7 @@ bool TreeCompiler::Place(const Json& def, const JsonPath& at, int32_t parent, in
                 pc.prototype = from.type->createComponent();
                 from.type->copyFields(pc.type->Self(*pc.prototype), tree.FieldAddresses(from));
                 pc.fixups = from.fixups;
+                pc.source = at.ToPointer();
                 for (RefFixup& f : pc.fixups) f.target.object += static_cast<int32_t>(base);
                 o.components.push_back(static_cast<uint32_t>(m_Tree.m_Components.size()));
                 m_Tree.m_Components.push_back(std::move(pc));

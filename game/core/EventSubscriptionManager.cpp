@@ -72,3 +72,24 @@ void EventSubscriptionManager::Raise(IntEvent event, int32_t _i) {
     if (Observer()) Observer()(EventName(event), _i);
     if (const AUX::VoidDelegateIntParam& handlers = hub->*event) handlers(_i);
 }
+
+namespace {
+
+template <class List>
+void RemoveTarget(List& list, const void* target) {
+    // From the back, so indices still to visit stay valid as entries go.
+    for (uint32_t i = list.Count(); i-- > 0;) {
+        if (list[i].Target() == target) {
+            const auto entry = list[i];
+            list -= entry;
+        }
+    }
+}
+
+}  // namespace
+
+void EventSubscriptionManager::RemoveAllOf(const void* target) {
+    for (const NamedEvent& e : kEvents) RemoveTarget(this->*e.field, target);
+    RemoveTarget(OnSelectLevel, target);
+    RemoveTarget(OnCurrencyChanged, target);
+}

@@ -34,6 +34,8 @@ struct engine::EnumNames<GameEventType> {
         {GameEventType::PremiumStart, "PremiumStart"},
         {GameEventType::PostCorrectFinished, "PostCorrectFinished"},
     };
+    // A reaction acts on any stored value itself (one outside the names subscribes nothing).
+    static constexpr GameEventType unnamed = static_cast<GameEventType>(-1);
 };
 
 namespace AUX {
@@ -83,6 +85,8 @@ public:
     static const char* EventName(IntEvent event);
     using RaiseObserver = std::function<void(const char* event, std::optional<int32_t> arg)>;
     static void SetRaiseObserver(RaiseObserver observer);
+    // Removes every entry of every event whose target is `target`, whatever its method.
+    void RemoveAllOf(const void* target);
 
     // Whether the current correct outcome was reached through the premium choice.
     bool IsPremiumOption() const { return m_IsPremiumOption; }

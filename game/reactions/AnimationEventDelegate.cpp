@@ -1,5 +1,8 @@
 #include "game/reactions/AnimationEventDelegate.h"
 
+#include <string>
+
+#include "engine/runtime/Log.h"
 #include "game/core/LevelManager.h"
 #include "game/core/StagingTrace.h"
 
@@ -27,12 +30,20 @@ AnimationEventDelegate::ESM::Event AnimationEventDelegate::TriggerEvent(GameEven
     return nullptr;  // other stored values subscribe nothing too
 }
 
+bool AnimationEventDelegate::IsNamedEventType(GameEventType type) { return engine::EnumIsNamed(type); }
+
 void AnimationEventDelegate::Subscribe(ESM& hub) {
     // Bound to the kind's overrides.
     hub.OnPlayLevel += {this, &AnimationEventDelegate::StartLevel};
     hub.OnLevelReset += {this, &AnimationEventDelegate::ResetMe};
     hub.OnPuzzleReset += {this, &AnimationEventDelegate::ResetMe};
     m_Subscribed = TriggerEvent(eventType, &m_SubscribedSecond);
+    if (!IsNamedEventType(eventType) && !m_WarnedEventType) {
+        m_WarnedEventType = true;
+        engine::Log::Warning("The reaction on " + gameObject().name() + " has eventType " +
+                             std::to_string(static_cast<int32_t>(eventType)) +
+                             ", which is no game event: it answers none");
+    }
     if (m_Subscribed) (hub.*m_Subscribed) += {this, &AnimationEventDelegate::DelayedCall};
     if (m_SubscribedSecond) (hub.*m_SubscribedSecond) += {this, &AnimationEventDelegate::DelayedCall};
 }
@@ -61,8 +72,12 @@ void AnimationEventDelegate::OnDisable() {
 }
 
 void AnimationEventDelegate::OnDestroy() {
-    // Removing what is no longer there does nothing, so an earlier disable is harmless.
-    if (ESM* hub = ESM::Instance()) Unsubscribe(*hub);
+    // Every entry aimed at this reaction goes, the kinds' extra ones too; removing what is no
+    // longer there does nothing, so an earlier disable is harmless.
+    if (ESM* hub = ESM::Instance()) {
+        Unsubscribe(*hub);
+        hub->RemoveAllOf(this);
+    }
 }
 
 void AnimationEventDelegate::DelayedCall() {
@@ -79,4 +94,9 @@ void AnimationEventDelegate::DelayedCall() {
 void AnimationEventDelegate::RunExecute() {
     StagingTrace::Report("reaction", *this, puzzleNumber, eventType, &delay);
     Execute();
+}
+
+bool AnimationEventDelegate::IsCurrentStage() const {
+    const LevelManager* level = LevelManager::Instance();
+    return level && level->CurrentPuzzle() == puzzleNumber;
 }

@@ -10,7 +10,17 @@
 #include "engine/math/Vector3.h"
 
 struct LanguageAux {
-    enum class eSupportedLanguages : int32_t { EN = 0, CN = 1, JP = 2, SP = 3, PT = 4, RU = 5, FR = 6, VN = 7, MAX = 8 };
+    enum class eSupportedLanguages : int32_t {
+        EN = 0,
+        CN = 1,
+        JP = 2,
+        SP = 3,
+        PT = 4,
+        RU = 5,
+        FR = 6,
+        VN = 7,
+        MAX = 8
+    };
     // The player's language; English until a language manager says otherwise.
     static eSupportedLanguages Current();
     static void SetCurrentProvider(eSupportedLanguages (*provider)());
@@ -33,6 +43,8 @@ public:
     // The text in `_lang`; English (the first entry) when the list has none for it; "Array not
     // filled!" with no texts at all.
     const std::string& GetLanguageString(LanguageAux::eSupportedLanguages _lang) const;
+    // The size of the speech bubble that shows this phrase.
+    const engine::Vector3& GetDiagBoxSize() const { return m_DiagBoxSize; }
 
     template <class V>
     void Fields(V& v) {

@@ -212,13 +212,15 @@ TEST_F(ReactionTest, ReEnablingLeavesOneSubscriptionAndADestroyedReactionHearsNo
         << "destroying calls no extra disable hook";
 }
 
-TEST_F(ReactionTest, ContentNamesTheEventAndAnUnknownOneIsReportedAndKeepsTheDefault) {
+TEST_F(ReactionTest, ContentNamesTheEventAndOneThatIsNoEventSubscribesNothingWithAWarning) {
     StartGame();
     Write("Props/Reacting.json", R"({"type": "Template", "root": {"name": "Reacting", "components": [
         {"type": "TestReaction", "puzzleNumber": 2, "delay": 1.5, "isResetComponent": false,
          "eventType": "PremiumStart"}]}})");
     Write("Props/Odd.json", R"({"type": "Template", "root": {"name": "Odd", "components": [
         {"type": "TestReaction", "eventType": 12}]}})");
+    Write("Props/Misspelt.json", R"({"type": "Template", "root": {"name": "Misspelt", "components": [
+        {"type": "TestReaction", "eventType": "CorrectDelayEnds"}]}})");
     engine::LogCapture log;
     auto* r = Spawn("Props/Reacting")->GetComponent<TestReaction>();
     ASSERT_NE(r, nullptr);
@@ -227,10 +229,45 @@ TEST_F(ReactionTest, ContentNamesTheEventAndAnUnknownOneIsReportedAndKeepsTheDef
     EXPECT_FLOAT_EQ(r->delay, 1.5f);
     EXPECT_FALSE(r->isResetComponent);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+
+    // Neither falls back to the default event: both stay deaf to every event, restores aside.
     auto* odd = Spawn("Props/Odd")->GetComponent<TestReaction>();
+    auto* misspelt = Spawn("Props/Misspelt")->GetComponent<TestReaction>();
     ASSERT_NE(odd, nullptr);
-    EXPECT_EQ(odd->EventType(), GameEventType::CorrectDelayEnd);
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "eventType")) << "the designer hears of the bad value";
+    ASSERT_NE(misspelt, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(odd->EventType()), 12) << "the stored number is kept";
+    EXPECT_FALSE(AnimationEventDelegate::IsNamedEventType(misspelt->EventType()));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Odd")) << "the warning names the object";
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Misspelt"));
+    calls.clear();
+    for (ESM::Event e :
+         {&ESM::OnAnimationCorrectStart, &ESM::OnAnimationCorrectDelayEnd, &ESM::OnAnimationIncorrectStart,
+          &ESM::OnAnimationIncorrectDelayEnd, &ESM::OnPostAnimationCorrectFinished})
+        ESM::Raise(e);
+    Step(8);
+    EXPECT_TRUE(Of("Execute").empty());
+}
+
+TEST_F(ReactionTest, DestroyingAReactionRemovesEveryHubEntryAimedAtIt) {
+    // A kind with an extra entry of its own that it never takes back.
+    struct Clingy : TestReaction {
+        void AdditionalOnEnable() override {
+            EventSubscriptionManager::Instance()->OnLevelEnd +=
+                {static_cast<AnimationEventDelegate*>(this), &AnimationEventDelegate::ResetMe};
+        }
+    };
+    StartGame();
+    ESM* hub = ESM::Instance();
+    const uint32_t before = hub->OnLevelEnd.Count() + hub->OnPlayLevel.Count();
+    engine::GameObject* go = engine::GameObject::Create("Clingy");
+    auto* r = go->AddComponent<Clingy>();
+    r->SetEnabled(false);  // no disable hook will run at the destruction
+    r->SetEnabled(true);
+    r->gameObject().SetActive(false);
+    ASSERT_EQ(hub->OnLevelEnd.Count() + hub->OnPlayLevel.Count(), before + 2);
+    engine::Object::Destroy(go);
+    Step();
+    EXPECT_EQ(hub->OnLevelEnd.Count() + hub->OnPlayLevel.Count(), before);
 }
 
 TEST(ReactionWithoutHubTest, IsInertAndTheAccessorSaysWhy) {
