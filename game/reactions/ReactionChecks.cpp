@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -70,9 +71,17 @@ private:
         return nullptr;
     }
 
+    // The JSON form of a prototype's field (prototypes are never attached, so their type is
+    // taken from the tree).
+    static std::optional<engine::Json> ValueOf(const engine::ProtoComponent& pc, std::string_view field) {
+        engine::Json out;
+        if (!pc.type->writeField(pc.type->Self(*pc.prototype), field, out)) return std::nullopt;
+        return out;
+    }
+
     bool IsSet(const engine::ProtoComponent& pc, std::string_view field) const {
         if (TargetOf(pc, field)) return true;
-        const auto value = engine::GetFieldValue(*pc.prototype, field);
+        const auto value = ValueOf(pc, field);
         return value && !value->is_null() &&
                !(value->is_string() && value->get_ref<const std::string&>().empty());
     }
@@ -129,7 +138,7 @@ private:
         for (const ReactionContentRules::Trigger& t : rules.triggers) {
             std::string name(t.trigger);
             if (t.triggerIsField) {
-                const auto value = engine::GetFieldValue(*pc.prototype, t.trigger);
+                const auto value = ValueOf(pc, t.trigger);
                 name = value && value->is_string() ? value->get<std::string>() : "";
                 if (name.empty()) {
                     Warn(pc, "", Describe(index) + ": '" + std::string(t.trigger) + "' names no trigger");
