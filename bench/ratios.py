@@ -45,6 +45,9 @@ RATIOS = [
     ("template parse+build vs json parse", "BM_TemplateParseAndBuild", "BM_JsonParse", 1.3, "max"),
     ("action list frames vs hand loop", "BM_ActionListFrames", "BM_ActionListHandLoop", 1.5, "max"),
     ("action list frames vs bare loop", "BM_ActionListFrames", "BM_ActionListPlainLoop", None, None),
+    # The raise is timed with the frame that runs the Executes; the frame alone is shown too.
+    ("reaction raise+frame vs plain loop", "BM_ReactionRaise", "BM_ReactionPlainLoop", None, None),
+    ("reaction frame alone vs plain loop", "BM_ReactionFrameOnly", "BM_ReactionPlainLoop", None, None),
 ]
 
 
