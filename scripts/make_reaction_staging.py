@@ -41,11 +41,12 @@ REST = [("LocalPosition", {"m_X": [(0, 0)], "m_Y": [(0, 0)], "m_Z": [(0, 0)]}),
         ("LocalScale", {"m_X": [(0, 1)], "m_Y": [(0, 1)], "m_Z": [(0, 1)]})]
 
 
-def pose(pos=None, rot=None, scale=None):
-    """Every clip keys the same channels, so no state leaves another's pose behind."""
+def pose(pos=None, rot=None, scale=None, tilt=None):
+    """Every clip keys the same channels of "Body", so no state leaves another's pose behind;
+    Body itself stays at the prop's origin with unit scale, its children carry the shapes."""
     z = [(0, 0)]
     return [("LocalPosition", {"m_X": z, "m_Y": pos or z, "m_Z": z}),
-            ("LocalRotation", {"m_X": z, "m_Y": z, "m_Z": rot or z}),
+            ("LocalRotation", {"m_X": tilt or z, "m_Y": z, "m_Z": rot or z}),
             ("LocalScale", {"m_X": [(0, 1)], "m_Y": scale or [(0, 1)], "m_Z": [(0, 1)]})]
 
 
@@ -57,8 +58,8 @@ CLIPS = {
     "Sway": clip(2, True, pose(rot=[(0, -4), (1, 4), (2, -4)])),
     "Bounce": clip(0.8, True, pose(pos=[(0, 0), (0.4, 0.35), (0.8, 0)], scale=[(0, 0.9), (0.4, 1.1), (0.8, 0.9)])),
     "Flap": clip(0.6, False, pose(pos=[(0, 0), (0.3, 0.5), (0.6, 0)], rot=[(0, 0), (0.15, 20), (0.3, -20), (0.6, 0)])),
-    "LidOpen": clip(0.5, False, pose(rot=[(0, 0), (0.5, 70)])),
-    "LidOpenHold": clip(1, True, pose(rot=[(0, 70)])),
+    "LidOpen": clip(0.5, False, pose(tilt=[(0, 0), (0.5, -70)])),
+    "LidOpenHold": clip(1, True, pose(tilt=[(0, -70)])),
     "GullHop": clip(0.6, False, pose(pos=[(0, 0), (0.3, 0.6), (0.6, 0)])),
     "GullShake": clip(0.6, False, pose(rot=[(0, 0), (0.1, 25), (0.2, -25), (0.3, 20), (0.4, -15), (0.6, 0)])),
     "GullBow": clip(0.8, False, pose(rot=[(0, 0), (0.4, -35), (0.8, 0)])),
@@ -158,9 +159,10 @@ def mesh(shape, material):
     return {"type": "MeshRenderer", "m_Mesh": shape, "m_Materials": [f"Materials/{material}"]}
 
 
-def body(shape, material, scale, pos=None):
-    """The visible part of a prop, the one its clips move."""
-    return obj("Body", pos or [0, 0, 0], [mesh(shape, material)], scale=scale)
+def body(shape, material, scale, pos=None, more=None):
+    """The part of a prop its clips move, holding the visible shapes."""
+    return obj("Body", [0, 0, 0], children=[obj("Shape", pos or [0, 0, 0], [mesh(shape, material)], scale=scale)] +
+               (more or []))
 
 
 def bubble(ident, size):
@@ -200,7 +202,7 @@ def meadow():
              "m_StartSpeed": 0.6, "m_GravityModifier": 0.15, "m_StartSize": 0.12, "m_StartLifetime": 1.6,
              "m_MaxParticles": 64},
             reaction("DelegatePlayParticles", 1, "CorrectDelayEnd", playTime=1.5)]),
-        obj("Crow", [2.2, 3.1, 3.8], [
+        obj("Crow", [3.9, 3.0, 4.0], [
             {"type": "Animator", "m_Controller": "Anim/Props/Crow"},
             reaction("DelegateTriggerAnimator", 1, "IncorrectStart", trigger="flap"),
             reaction("DelegateDialogue", 1, "IncorrectStart", delay=0.2, m_TextDialogue="Phrases/Crow_Caw",
@@ -208,12 +210,12 @@ def meadow():
             [body("Sphere", "Stone", [0.35, 0.3, 0.45]), bubble("crowBubble", [2.4, 0.7])]),
         obj("Gloom", None, [reaction("DelegateLightColor", 1, "IncorrectConclusion", activeTime=1.5,
                                      m_newLightColor=[0.55, 0.6, 0.75, 1])]),
-        obj("Flower", [8.6, 0, 2.6], [
+        obj("Flower", [9.1, 0, 3.5], [
             {"type": "Animator", "m_Controller": "Anim/Props/Prop"},
             reaction("PropAnimationMgr", 2, "CorrectStart", actionClip="Anim/Props/Bounce",
                      idleClip="Anim/Props/Sway")],
-            [body("Cylinder", "Leaf", [0.08, 0.5, 0.08], [0, 0.5, 0]),
-             obj("Bloom", [0, 1.05, 0], [mesh("Sphere", "Balloon")], scale=[0.3, 0.3, 0.3])]),
+            [body("Cylinder", "Leaf", [0.08, 0.5, 0.08], [0, 0.5, 0],
+                  [obj("Bloom", [0, 1.05, 0], [mesh("Sphere", "Balloon")], scale=[0.3, 0.3, 0.3])])]),
         obj("Sunset", None, [reaction("DelegateSkyboxColor", 2, "CorrectDelayEnd", activeTime=2.5,
                                       m_newColor=[0.98, 0.6, 0.4, 1])]),
         obj("Pebbles", [11.2, 0, 3.2], [
@@ -276,10 +278,11 @@ def attic():
         obj("Candle", [8.2, 0, 3.4], [mesh("Cylinder", "Wood")], [
             obj("Flame", [0, 0.75, 0], [mesh("Sphere", "Glow")], id="flame", scale=[0.6, 1, 0.6])],
             scale=[0.25, 0.6, 0.25]),
-        obj("Trunk", [11.6, 0.4, 3.2], [
+        # The trunk's origin is the lid's hinge, at the back of its top.
+        obj("Trunk", [11.6, 0.86, 3.55], [
             {"type": "Animator", "m_Controller": "Anim/Props/Lid"}, {"type": "AnimatorInterface"}],
-            [obj("Base", [0, 0, 0], [mesh("Cube", "Planks")], scale=[1, 0.8, 0.7]),
-             obj("Body", [0, 0.45, 0], [mesh("Cube", "Wood")], scale=[1.05, 0.12, 0.75])], id="trunk"),
+            [obj("Base", [0, -0.46, -0.35], [mesh("Cube", "Planks")], scale=[1, 0.8, 0.7]),
+             body("Cube", "Wood", [1.05, 0.12, 0.75], [0, 0, -0.36])], id="trunk"),
         obj("Draught", None, [
             reaction("DelegateToggleObject", 2, "IncorrectConclusion", toggledObject="#flame", findWithTag=False,
                      startActive=True, isResetComponent=False),
