@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/GameplayConductor.h"
 #include "game/looks/QuilloLooks.h"
+#include "game/reactions/VisualReactions.h"
 #include "game/ui/PuzzleButtonsManager.h"
 #include "tests/game/GameFixture.h"
 
@@ -154,6 +155,37 @@ TEST_F(LooksTest, HappyParticlesWaitForARealAnswerPulsesDoNotAndLinksOpen) {
     engine::GameObject::Find("Looks/Chat")->GetComponent<engine::Button>()->Press();
     EXPECT_EQ(engine::Links::Opened(),
               (std::vector<std::string>{RateUsButton::kStoreUrl, "https://chat.example.invalid/q"}));
+}
+
+// The reactions that change the hero's looks go through the manager's routines and restore.
+TEST_F(LooksTest, TextureAndFaceReactionsChangeTheHeroAndRestoreAtTheirStageAndAtLevelStart) {
+    StartWithLooks();
+    Write("Props/Dress.json", R"({"type": "Template", "root": {"name": "Dress", "components": [
+        {"type": "DelegateChangeCharTextures", "faceTexture": "Tex/Grin"},
+        {"type": "DelegateChangeQuilloFaceColor", "faceColor": [1, 0, 0, 1], "faceEmissionColor": [0.5, 0, 0, 1],
+         "transitionTime": 0.25, "eventType": "IncorrectConclusion"},
+        {"type": "DelegateChangeCharTextures", "bodyTexture": "Tex/Stripes", "puzzleNumber": 1,
+         "isResetComponent": false}]}})");
+    engine::GameObject* dress = Spawn("Props/Dress");
+    auto reactions = dress->GetComponents<AnimationEventDelegate>();
+    ESM::Raise(&ESM::OnAnimationCorrectDelayEnd);
+    ESM::Raise(&ESM::OnAnimationIncorrectDelayEnd);
+    Step(32);
+    EXPECT_EQ(TextureOf("Face", "_BaseMap"), "Grin");
+    EXPECT_EQ(TextureOf("Body", "_BaseMap"), "Skin") << "no body texture given: unchanged";
+    EXPECT_LT(FaceColor().g, 0.1f) << "blended to (near) the target and held: no duration";
+    for (auto* r : reactions) r->ResetMe();  // at stage 0, theirs
+    EXPECT_EQ(TextureOf("Face", "_BaseMap"), "Face");
+    EXPECT_EQ(FaceColor(), (Color{1, 0.9f, 0.8f, 1}));
+
+    reactions[2]->Execute();  // the body swap without the reset flag
+    reactions[2]->ResetMe();
+    reactions[2]->StartLevel();
+    EXPECT_EQ(TextureOf("Body", "_BaseMap"), "Stripes");
+    reactions[0]->Execute();
+    reactions[0]->StartLevel();
+    EXPECT_EQ(TextureOf("Face", "_BaseMap"), "Face") << "a level start restores with the reset flag";
+    EXPECT_EQ(TextureOf("Body", "_BaseMap"), "Skin") << "both textures";
 }
 
 }  // namespace
