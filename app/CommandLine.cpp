@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/runtime/CharConv.h"
+
 namespace quillo {
 
 namespace {
@@ -14,7 +16,7 @@ constexpr int kMaxWindowSide = 8192;
 
 bool ParseDouble(std::string_view s, double& out) {
     if (s.empty()) return false;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    const auto [p, ec] = engine::FromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -12,6 +12,7 @@
 #include "app/Trace.h"
 #include "engine/content/Registry.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/runtime/CharConv.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -28,14 +29,14 @@ namespace quillo {
 
 namespace {
 bool ToDouble(const std::string& s, double& out) {
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    const auto [p, ec] = engine::FromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 // The shortest text that reads back as the same double.
 std::string FormatNumber(double value) {
     char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    const auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, value);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
 }
 

@@ -1,6 +1,8 @@
 #include "engine/audio/AudioClip.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -33,6 +35,91 @@ bool StartsWith(std::span<const unsigned char> b, size_t at, const char* tag) {
 
 // ---------------------------------------------------------------- WAV
 
+#if defined(__EMSCRIPTEN__)
+uint32_t Le32(std::span<const unsigned char> b, size_t at) {
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+uint16_t Le16(std::span<const unsigned char> b, size_t at) {
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+// The browser build has no SDL: PCM (8, 16, 24, 32 bit) and 32-bit float WAV read here, with
+// the native build's rule that a data chunk shorter than its header says is an error.
+bool DecodeWav(std::span<const unsigned char> bytes, PcmBuffer& out, std::string& error) {
+    if (bytes.size() < 12 || !StartsWith(bytes, 0, "RIFF") || !StartsWith(bytes, 8, "WAVE")) {
+        error = "unreadable WAV: not a RIFF/WAVE file";
+        return false;
+    }
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    bool haveFormat = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = Le32(bytes, at + 4);
+        const size_t body = at + 8;
+        if (StartsWith(bytes, at, "fmt ")) {
+            if (size < 16 || body + 16 > bytes.size()) break;
+            format = Le16(bytes, body);
+            channels = Le16(bytes, body + 2);
+            rate = static_cast<int>(Le32(bytes, body + 4));
+            bits = Le16(bytes, body + 14);
+            if (format == 0xFFFE && size >= 26 && body + 26 <= bytes.size()) format = Le16(bytes, body + 24);
+            haveFormat = true;
+        } else if (StartsWith(bytes, at, "data")) {
+            if (!haveFormat) break;
+            if (body + size > bytes.size()) {
+                error = "unreadable WAV: the data chunk is cut short";
+                return false;
+            }
+            if (channels < 1 || channels > kMaxChannels || rate <= 0) {
+                error = "unsupported WAV: " + std::to_string(channels) + " channels at " +
+                        std::to_string(rate) + " Hz";
+                return false;
+            }
+            const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const bool flt = format == 3 && bits == 32;
+            if (!pcm && !flt) {
+                error = "unsupported WAV sample format: format " + std::to_string(format) + ", " +
+                        std::to_string(bits) + " bits";
+                return false;
+            }
+            const size_t bytesPerFrame = static_cast<size_t>(bits / 8) * static_cast<size_t>(channels);
+            const size_t frames = size / bytesPerFrame;
+            if (frames > static_cast<size_t>(kMaxFrames)) {
+                error = "WAV file too long";
+                return false;
+            }
+            out.channels = channels;
+            out.frequency = rate;
+            out.frames = static_cast<int64_t>(frames);
+            out.samples.resize(frames * static_cast<size_t>(channels));
+            const unsigned char* p = bytes.data() + body;
+            for (size_t i = 0; i < out.samples.size(); ++i, p += bits / 8) {
+                float v = 0;
+                if (flt) {
+                    std::memcpy(&v, p, 4);
+                } else if (bits == 8) {
+                    v = (static_cast<int>(p[0]) - 128) / 128.0f;
+                } else if (bits == 16) {
+                    v = static_cast<int16_t>(p[0] | p[1] << 8) / 32768.0f;
+                } else if (bits == 24) {
+                    const int32_t s24 = static_cast<int32_t>(uint32_t{p[0]} << 8 | uint32_t{p[1]} << 16 |
+                                                             uint32_t{p[2]} << 24);
+                    v = static_cast<float>(s24 / 256) / 8388608.0f;
+                } else {
+                    int32_t s32 = 0;
+                    std::memcpy(&s32, p, 4);
+                    v = static_cast<float>(s32 / 2147483648.0);
+                }
+                out.samples[i] = v;
+            }
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    error = "unreadable WAV: no format or data chunk";
+    return false;
+}
+
+#else
 bool DecodeWav(std::span<const unsigned char> bytes, PcmBuffer& out, std::string& error) {
     if (bytes.size() > static_cast<size_t>(INT_MAX)) {
         error = "WAV file too large";
@@ -95,6 +182,8 @@ bool DecodeWav(std::span<const unsigned char> bytes, PcmBuffer& out, std::string
     SDL_FreeWAV(buf);
     return ok;
 }
+
+#endif
 
 // ---------------------------------------------------------------- Ogg Vorbis
 

@@ -3,7 +3,7 @@
 // frames. A routine is lazy: Behaviour::StartRoutine runs it to its first suspension.
 // Awaitables: WaitSeconds (game time), NextFrame, EndOfFrame, and another Routine
 // (the child runs under the same owner; the parent resumes when it completes).
-#include <coroutine>
+#include "engine/runtime/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>
