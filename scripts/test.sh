@@ -23,6 +23,16 @@ for variant in normal sanitize; do
     echo "== $variant tests"
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
 done
+echo "== web build and browser test"
+# The browser build needs Debian's emscripten and chromium; only where they cannot be installed
+# is the test skipped, and it says so.
+if bash scripts/deps.sh emscripten chromium; then
+    bash scripts/web.sh build
+    python3 tests/web/web_e2e.py --quillo build/app/quillo --content content --web build-web \
+        --out build-web/e2e-artifacts
+else
+    echo "web test SKIPPED: emscripten or chromium cannot be installed on this machine"
+fi
 echo "== content check"
 build/app/quillo-content check content/
 if ! build/app/quillo-content schema | cmp -s - content/schema.json; then

@@ -62,6 +62,12 @@ EM_JS(void, quillo_hand_over_shot, (const char* path, const char* name), {
     if (window.quilloSaveShot) window.quilloSaveShot(UTF8ToString(name), btoa(text));
 });
 
+// The time each animation frame took (steps and drawing), for the page's own measurements.
+EM_JS(void, quillo_note_frame_ms, (double ms), {
+    const times = Module.quilloFrameMs || (Module.quilloFrameMs = []);
+    if (times.length < 100000) times.push(ms);
+});
+
 EM_JS(void, quillo_report_exit, (int code), {
     Module.quilloExit = code;
     if (Module.onQuilloExit) Module.onQuilloExit(code);
@@ -208,6 +214,7 @@ void Frame(void*) {
     }
     if (steps == kMaxStepsPerAnimationFrame) g.owed = 0;  // fell behind: no catch-up
     SyncData(g);
+    if (steps > 0) quillo_note_frame_ms((emscripten_get_now() / 1000.0 - now) * 1000.0 / steps);
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
