@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/runtime/CharConv.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
 #include "game/core/EventSubscriptionManager.h"
@@ -87,7 +88,7 @@ void Trace::AttachStaging() {
         if (fired.hasDelay) {
             // The shortest text of the float, so an authored 0.4 reads 0.4 and not 0.4000000059604645.
             char text[32];
-            const auto end = std::to_chars(text, text + sizeof text - 1, fired.delay).ptr;
+            const auto end = engine::ToChars(text, text + sizeof text - 1, fired.delay).ptr;
             *end = '\0';
             j["delay"] = std::strtod(text, nullptr);
         }

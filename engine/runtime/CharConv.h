@@ -51,4 +51,20 @@ inline std::to_chars_result ToChars(char* first, char* last, double value) {
 #endif
 }
 
+inline std::to_chars_result ToChars(char* first, char* last, float value) {
+#if defined(__EMSCRIPTEN__)
+    char buf[32];
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value || precision == 9) break;
+    }
+    const size_t n = std::strlen(buf);
+    if (static_cast<size_t>(last - first) < n) return {last, std::errc::value_too_large};
+    std::memcpy(first, buf, n);
+    return {first + n, std::errc()};
+#else
+    return std::to_chars(first, last, value);
+#endif
+}
+
 }  // namespace engine
