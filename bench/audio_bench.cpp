@@ -3,6 +3,7 @@
 // Run with --benchmark_enable_random_interleaving=true and feed the JSON to ratios.py.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -120,8 +121,9 @@ void BM_PlainSum(benchmark::State& state) {
 BENCHMARK(BM_PlainSum)->Arg(32);
 
 // The whole audio-thread call of the desktop device: take the frame's commands, mix,
-// publish positions. The game side changes every volume once per block (untimed, and its
-// allocations are not counted).
+// publish positions. The game side changes every volume once per block. Like the plain sum,
+// each iteration renders the first second of every clip (rewound first), and only the audio
+// thread's calls are timed (manual time: no timer pause per block, whose own cost would count).
 void BM_AudioThreadRender(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     const auto clips = Clips(static_cast<int>(count), kRate);
@@ -144,9 +146,16 @@ void BM_AudioThreadRender(benchmark::State& state) {
     long allocs = 0, blocks = 0;
     float volume = 0.5f;
     for (auto _ : state) {
+        for (size_t k = 0; k < count; ++k) {
+            MixerCommand c;
+            c.channel = static_cast<uint32_t>(k);
+            c.type = MixerCommand::Type::Seek;
+            c.position = 0;
+            device.Submit(c, now);
+        }
+        double seconds = 0;
         for (int done = 0; done < kRate; done += kBlock) {
             // The game thread's side of the hand-over is not the audio thread's cost.
-            state.PauseTiming();
             volume = volume > 0.9f ? 0.5f : volume + 0.01f;
             for (size_t k = 0; k < count; ++k) {
                 MixerCommand c;
@@ -157,20 +166,23 @@ void BM_AudioThreadRender(benchmark::State& state) {
                 device.Submit(c, now);
             }
             device.Update(now);
-            state.ResumeTiming();
             g_Allocs = 0;
             g_CountAllocs = true;
+            const auto t0 = std::chrono::steady_clock::now();
             device.RenderAudio(out.data(), std::min(kBlock, kRate - done));
+            const auto t1 = std::chrono::steady_clock::now();
             g_CountAllocs = false;
+            seconds += std::chrono::duration<double>(t1 - t0).count();
             allocs += g_Allocs;
             ++blocks;
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
+        state.SetIterationTime(seconds);
     }
     Report(state, allocs, blocks);
 }
-BENCHMARK(BM_AudioThreadRender)->Arg(32);
+BENCHMARK(BM_AudioThreadRender)->Arg(32)->UseManualTime();
 
 }  // namespace
 

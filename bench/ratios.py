@@ -7,6 +7,20 @@ import sys
 from collections import defaultdict
 
 
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def spread(doc):
+    """Median, min and max (ns) of every benchmark's repetitions."""
+    times = defaultdict(list)
+    for b in doc["benchmarks"]:
+        if b.get("run_type") == "aggregate":
+            continue
+        name = b["run_name"] if "run_name" in b else b["name"]
+        times[name].append(b["real_time"] * UNIT_NS.get(b.get("time_unit", "ns"), 1.0))
+    return {k: (statistics.median(v), min(v), max(v)) for k, v in times.items()}
+
+
 def medians(doc):
     times = defaultdict(list)
     counters = {}
@@ -14,7 +28,7 @@ def medians(doc):
         if b.get("run_type") == "aggregate":
             continue
         name = b["run_name"] if "run_name" in b else b["name"]
-        times[name].append(b["real_time"])
+        times[name].append(b["real_time"] * UNIT_NS.get(b.get("time_unit", "ns"), 1.0))
         for key in COUNTERS:
             if key in b:
                 counters.setdefault((name, key), []).append(b[key])
@@ -23,9 +37,23 @@ def medians(doc):
 
 
 # Counters that must be zero, with the unit they count per.
-COUNTERS = {"allocs_per_frame": "frame", "allocs_per_block": "audio block", "allocs_per_object": "object"}
-# Counters allowed above zero, with their limit.
+COUNTERS = {"allocs_per_frame": "frame", "allocs_per_block": "audio block", "allocs_per_object": "object",
+            "times_real_time": "run"}
+# Counters allowed above zero, with their limit ("min": the counter must reach it).
 COUNTER_LIMITS = {"allocs_per_object": 1.0}
+COUNTER_MINIMA = {"times_real_time": 3000.0}
+# Labels of counters whose name does not say what they are.
+COUNTER_LABELS = {"times_real_time": "x real time"}
+
+# Time limits of single benchmarks: (name, limit in ms).
+LIMITS_MS = [
+    ("BM_GrowthLevelSwitch/1000", 2.0),
+    ("BM_ProcessFirstFrame/manual_time", 5.0),
+]
+# Curves over the level count that must grow at most linearly: each step's time ratio may not
+# exceed the ratio of the level counts (with 25 % for noise).
+GROWTH = ["BM_GrowthStartup", "BM_GrowthGridBuild", "BM_GrowthLevelSwitch", "BM_GrowthSteadyFrame"]
+GROWTH_ARGS = [10, 100, 1000]
 
 RATIOS = [
     # (label, numerator, denominator, target, "max" means ratio must be <= target)
@@ -39,7 +67,7 @@ RATIOS = [
     ("sleeping routines vs next-frame", "BM_RoutinesSleeping", "BM_RoutinesNextFrame", 0.1, "max"),
     ("mix 32 sources vs plain sum", "BM_MixSources/32", "BM_PlainSum/32", 3.0, "max"),
     ("mix 32 resampled vs plain sum", "BM_MixSourcesResampled/32", "BM_PlainSum/32", None, None),
-    ("audio thread 32 sources vs plain sum", "BM_AudioThreadRender/32", "BM_PlainSum/32", 3.0, "max"),
+    ("audio thread 32 sources vs plain sum", "BM_AudioThreadRender/32/manual_time", "BM_PlainSum/32", 3.0, "max"),
     ("instantiate template vs by hand", "BM_InstantiateTemplate", "BM_InstantiateByHand", 2.5, "max"),
     ("destroy template copy vs by hand", "BM_DestroyTemplateCopy", "BM_DestroyByHand", 2.0, "max"),
     ("template parse+build vs json parse", "BM_TemplateParseAndBuild", "BM_JsonParse", 1.3, "max"),
@@ -55,9 +83,11 @@ def main():
     with open(sys.argv[1]) as f:
         doc = json.load(f)
     med, counters = medians(doc)
-    print(f"{'benchmark':44} {'median ns':>14}")
+    ranges = spread(doc)
+    print(f"{'benchmark':44} {'median ns':>14} {'min ns':>14} {'max ns':>14}")
     for name in sorted(med):
-        print(f"{name:44} {med[name]:14.1f}")
+        _, lo, hi = ranges[name]
+        print(f"{name:44} {med[name]:14.1f} {lo:14.1f} {hi:14.1f}")
     print()
     print(f"{'ratio':40} {'value':>8} {'target':>10}  ok")
     for label, num, den, target, kind in RATIOS:
@@ -71,10 +101,30 @@ def main():
         sign = "<=" if kind == "max" else ">="
         print(f"{label:40} {r:8.3f} {sign + str(target):>10}  {'yes' if ok else 'NO'}")
     for (name, key), v in counters.items():
-        label = f"{name} allocations/{COUNTERS[key]}"
+        label = f"{name} {COUNTER_LABELS.get(key, 'allocations/' + COUNTERS[key])}"
+        if key in COUNTER_MINIMA:
+            low = COUNTER_MINIMA[key]
+            print(f"{label:40} {v:8.1f} {'>=' + format(low, 'g'):>10}  {'yes' if v >= low else 'NO'}")
+            continue
         limit = COUNTER_LIMITS.get(key, 0)
         target = "==0" if limit == 0 else f"<={limit:g}"
         print(f"{label:40} {v:8.3f} {target:>10}  {'yes' if v <= limit else 'NO'}")
+    for name, limit in LIMITS_MS:
+        if name not in med:
+            continue
+        ms = med[name] / 1e6
+        print(f"{name + ' ms':40} {ms:8.3f} {'<=' + format(limit, 'g'):>10}  {'yes' if ms <= limit else 'NO'}")
+    for curve in GROWTH:
+        points = [med.get(f"{curve}/{n}") for n in GROWTH_ARGS]
+        if any(p is None for p in points):
+            continue
+        print(f"{curve + ' ms at ' + '/'.join(map(str, GROWTH_ARGS)):40} "
+              + " ".join(f"{p / 1e6:.3f}" for p in points))
+        for (n0, p0), (n1, p1) in zip(zip(GROWTH_ARGS, points), zip(GROWTH_ARGS[1:], points[1:])):
+            r = p1 / p0
+            limit = 1.25 * n1 / n0
+            print(f"{'  ' + curve + f' {n1} vs {n0}':40} {r:8.2f} {'<=' + format(limit, 'g'):>10}  "
+                  f"{'yes' if r <= limit else 'NO'}")
 
 
 if __name__ == "__main__":

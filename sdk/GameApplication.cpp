@@ -62,7 +62,8 @@ GameApplication::GameApplication(Config config, engine::SettingsStore* settings)
       m_Storage(settings != nullptr ? settings->Handle() : nullptr),
       m_Readiness(m_Config.rewardedReadiness),
       m_Outcome(m_Config.rewardedOutcome),
-      m_Alive(std::make_shared<int>(0)) {
+      m_Alive(std::make_shared<int>(0)),
+      m_ProgressStamp(NextProgressStamp()) {
     if (s_Current != nullptr) Log::Warning("sdk: a second SDK application replaces the first");
     s_Current = this;
     if (settings == nullptr)
@@ -345,14 +346,14 @@ void GameApplication::Tick(double gameTime) {
 // ---------------------------------------------------------------- levels
 
 const std::vector<std::string>& GameApplication::Levels() {
-    Report("Levels", json::array(), m_Levels);
+    if (m_Observer) Report("Levels", json::array(), m_Levels);  // the list's JSON only when watched
     return m_Levels;
 }
 
 bool GameApplication::PlayedLevel(int id) {
     const bool inList = id >= 0 && id < LevelCount();
     const bool played = inList && m_Played.count(id) > 0;
-    Report("PlayedLevel", json::array({id}), played);
+    if (m_Observer) Report("PlayedLevel", json::array({id}), played);
     if (!inList) {
         Log::Warning("sdk: PlayedLevel(" + std::to_string(id) + "): not one of the " +
                      LevelsText(LevelCount()));
@@ -371,7 +372,10 @@ void GameApplication::SaveLevel() {
         Log::Warning("sdk: SaveLevel with no levels; nothing saved");
         return;
     }
-    if (m_Played.insert(m_Current).second) m_Storage.AddPlayed(m_Current);
+    if (m_Played.insert(m_Current).second) {
+        m_Storage.AddPlayed(m_Current);
+        m_ProgressStamp = NextProgressStamp();
+    }
     Info("level " + std::to_string(m_Current) + " saved as played");
 }
 

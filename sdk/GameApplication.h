@@ -129,6 +129,10 @@ public:
     // would: a rewarded video rewards only when `watched`. False when nothing is on screen.
     bool CloseAd(bool watched);
 
+    // Changes whenever the level list or the played levels may have changed, and differs between
+    // applications, so an answer computed from them can be kept until it changes.
+    uint64_t ProgressStamp() const { return m_ProgressStamp; }
+
     // The SDK's game time (see the top of this file).
     double GameTime() const;
     const Config& GetConfig() const { return m_Config; }
@@ -216,6 +220,11 @@ private:
 
     Handlers m_Handlers;
     std::shared_ptr<int> m_Alive;  // handlers the back-end keeps check it before touching us
+    uint64_t m_ProgressStamp;
+    static uint64_t NextProgressStamp() {
+        static uint64_t s_Stamps = 0;
+        return ++s_Stamps;
+    }
 };
 
 }  // namespace sdk

@@ -29,8 +29,11 @@ struct CacheEntry {
 struct State {
     fs::path root = ".";
     std::map<std::string, CacheEntry, std::less<>> cache;  // by relative file path
-    std::vector<Loader> loaders;                           // registration order
-    std::vector<std::string> loading;                      // files being loaded, outermost first
+    // Asset path -> the file it resolved to, for paths whose file is in the cache: a cached
+    // asset is found without asking the file system again.
+    std::map<std::string, std::string, std::less<>> resolved;
+    std::vector<Loader> loaders;       // registration order
+    std::vector<std::string> loading;  // files being loaded, outermost first
     ProblemSink sink;
 };
 
@@ -176,7 +179,11 @@ std::shared_ptr<Asset> LoadFile(const std::string& rel, const TypeInfo* expected
 std::shared_ptr<Asset> Acquire(std::string_view path, const TypeInfo* expected, std::string& error,
                                std::string& file) {
     State& s = S();
-    const std::string rel = ResolveFile(path, error);
+    std::string rel;
+    if (auto known = s.resolved.find(path); known != s.resolved.end() && s.cache.count(known->second))
+        rel = known->second;
+    else
+        rel = ResolveFile(path, error);
     if (rel.empty()) {
         file = detail::DisplayPath(path);
         return nullptr;
@@ -189,6 +196,7 @@ std::shared_ptr<Asset> Acquire(std::string_view path, const TypeInfo* expected, 
             return nullptr;
         }
         asset = it->second.asset;
+        if (!s.resolved.count(path)) s.resolved.emplace(std::string(path), rel);
     } else {
         if (std::find(s.loading.begin(), s.loading.end(), rel) != s.loading.end()) {
             std::string chain;
@@ -218,6 +226,7 @@ std::shared_ptr<Asset> Acquire(std::string_view path, const TypeInfo* expected, 
         for (const Problem& p : problems) Resources::Report(p);
         if (!asset) error = entry.error;
         s.cache.emplace(rel, std::move(entry));
+        s.resolved.insert_or_assign(std::string(path), rel);
         if (!asset) return nullptr;
     }
     if (expected && !(asset->GetTypeInfo() && asset->GetTypeInfo()->IsA(*expected))) {
@@ -285,7 +294,10 @@ int Resources::UnloadUnusedAssets() {
     return dropped;
 }
 
-void Resources::Clear() { S().cache.clear(); }
+void Resources::Clear() {
+    S().cache.clear();
+    S().resolved.clear();
+}
 
 size_t Resources::CachedCount() {
     size_t n = 0;
@@ -344,6 +356,7 @@ void AddAssetLoader(const TypeInfo* type, std::initializer_list<std::string_view
         bool dup = false;
         for (const Loader& l : S().loaders) dup |= l.type == type && l.extension == ext;
         if (!dup) S().loaders.push_back({type, std::string(ext), loader});
+        S().resolved.clear();  // a new extension may resolve a path differently
     }
 }
 

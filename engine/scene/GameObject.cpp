@@ -50,6 +50,8 @@ int Layers::Define(std::string_view name) {
 GameObject::GameObject(std::string name) : m_Name(std::move(name)) {
     m_Transform.m_GameObject = this;
     m_Transform.m_Awoken = true;  // the transform has no hooks of its own
+    m_Transform.m_TypeTag = detail::ComponentTypeTagOf<Transform>();
+    m_Components.reserve(2);  // the transform and, nearly always, one more
     m_Components.push_back(&m_Transform);
 }
 
@@ -73,6 +75,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint8_t hookMask, const Ty
     raw->m_GameObject = this;
     raw->m_Hooks = hookMask;
     raw->m_TypeInfo = type;
+    raw->m_TypeTag = detail::ComponentTypeTag(typeid(*raw));
     m_Components.push_back(raw);
     if (m_World) m_World->AttachComponent(*this, *raw);
 }

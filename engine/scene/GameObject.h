@@ -76,7 +76,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (Component* c : m_Components) {
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = ComponentCast<T>(c)) return t;
         }
         return nullptr;
     }
@@ -84,7 +84,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (Component* c : m_Components) {
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c)) out.push_back(t);
         }
         return out;
     }
@@ -131,7 +131,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_ActiveInHierarchy) return;
         for (Component* c : m_Components) {
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c)) out.push_back(t);
         }
         for (Transform* child : m_Transform.children()) child->gameObject().CollectInChildren(out, includeInactive);
     }

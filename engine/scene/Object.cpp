@@ -1,8 +1,21 @@
 #include "engine/scene/Object.h"
 
+#include "engine/runtime/Pool.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+namespace {
+// Blocks of 16 bytes up to 1 KiB; never destroyed, as objects may outlive function-local statics.
+detail::SizeClassPool& Objects() {
+    static detail::SizeClassPool& pool = *new detail::SizeClassPool(16, 64, 16, 64 * 1024);
+    return pool;
+}
+}  // namespace
+
+void* Object::operator new(std::size_t size) { return Objects().Allocate(size); }
+
+void Object::operator delete(void* p, std::size_t size) { Objects().Free(p, size); }
 
 ObjectTable::Handle ObjectTable::Add(Object* obj) {
     uint32_t slot;

@@ -1,6 +1,7 @@
 #pragma once
 // Base of every engine object (game objects and components): a stable identity and a
 // weak handle that reads empty once the object has been freed.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -59,6 +60,11 @@ public:
     // Marks a game object (with its subtree) or a single component for destruction at
     // the end of the current frame. A second call is harmless. Null is ignored.
     static void Destroy(Object* obj);
+
+    // Game objects and components come from size-class pools: a tree of objects costs a few
+    // chunk allocations instead of one heap block per object (main thread only).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
 protected:
     Object();

@@ -283,7 +283,7 @@ std::vector<std::string> World::RunningRoutines() const {
     for (const auto& o : m_Objects) {
         if (!o) continue;
         for (Component* c : o->components()) {
-            auto* b = dynamic_cast<Behaviour*>(c);
+            auto* b = ComponentCast<Behaviour>(c);
             if (!b) continue;
             for (const char* n : b->RoutineNames()) out.push_back(o->name() + "." + n);
         }

@@ -77,7 +77,7 @@ public:
         for (const auto& o : m_Objects) {
             if (!o || (!includeInactive && !o->activeInHierarchy())) continue;
             for (Component* c : o->components()) {
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c)) out.push_back(t);
             }
         }
         return out;
@@ -87,7 +87,7 @@ public:
         for (const auto& o : m_Objects) {
             if (!o || (!includeInactive && !o->activeInHierarchy())) continue;
             for (Component* c : o->components()) {
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+                if (auto* t = ComponentCast<T>(c)) return t;
             }
         }
         return nullptr;

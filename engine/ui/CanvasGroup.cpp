@@ -25,7 +25,7 @@ CanvasGroup::State CanvasGroup::Resolve(const Transform& t) {
     for (const Transform* p = &t; p; p = p->parent()) {
         bool stop = false;
         for (Component* c : p->gameObject().components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c);
+            auto* g = ComponentCast<CanvasGroup>(c);
             if (!g || !g->isActiveAndEnabled()) continue;
             s.alpha *= g->m_Alpha;
             if (!g->m_Interactable && !s.refusesInteraction) s.refusesInteraction = g;

@@ -1,16 +1,11 @@
 #include "engine/ui/RectTransform.h"
 
-#include <vector>
-
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
 
-namespace {
-
-// The frame a root canvas gives its children.
-UiLayout CanvasFrame(Canvas& canvas, const Vector2& screenSize) {
+UiLayout CanvasUiFrame(Canvas& canvas, const Vector2& screenSize) {
     const Vector2 size = canvas.GetCanvasSize(screenSize);
     const RectTransform* rt = canvas.GetComponent<RectTransform>();
     const Vector2 pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
@@ -22,8 +17,7 @@ UiLayout CanvasFrame(Canvas& canvas, const Vector2& screenSize) {
     return f;
 }
 
-// Places `rt` (owned by `t`) inside the frame of its parent.
-UiLayout ChildFrame(const UiLayout& parent, const RectTransform& rt, const Transform& t) {
+UiLayout ChildUiFrame(const UiLayout& parent, const RectTransform& rt, const Transform& t) {
     const Rect& pr = parent.local;
     const Vector2 span = rt.anchorMax() - rt.anchorMin();
     const Vector2 size = Vector2::Scale(span, pr.size()) + rt.sizeDelta();
@@ -39,39 +33,41 @@ UiLayout ChildFrame(const UiLayout& parent, const RectTransform& rt, const Trans
     return f;
 }
 
-}  // namespace
-
 Rect UiLayout::CanvasRect() const {
     return Rect(offset.x + scale.x * local.x, offset.y + scale.y * local.y, scale.x * local.width,
                 scale.y * local.height);
 }
 
-UiLayout ComputeUiLayout(const Transform& t, const Vector2& screenSize) {
-    // The chain from `t` up to its root; layout runs down from the top-most canvas.
-    std::vector<const Transform*> chain;
-    size_t top = 0;
-    Canvas* canvas = nullptr;
-    for (const Transform* p = &t; p; p = p->parent()) {
-        chain.push_back(p);
-        if (Canvas* c = p->gameObject().GetComponent<Canvas>()) {
-            canvas = c;
-            top = chain.size() - 1;
-        }
-    }
+namespace {
+
+// Lays out `t` from the top down: the frame of `top` (the top-most canvas, or null for the
+// screen above the root) first, then each rectangle on the way down. Recursion keeps it free of
+// heap allocations.
+UiLayout LayOutDown(const Transform& t, const Transform* top, Canvas* canvas, const Vector2& screenSize) {
     UiLayout f;
-    size_t next = chain.size();  // index of the first transform to place (counting down)
-    if (canvas) {
-        f = CanvasFrame(*canvas, screenSize);
-        next = top;
+    if (&t == top) return CanvasUiFrame(*canvas, screenSize);
+    if (const Transform* parent = t.parent()) {
+        f = LayOutDown(*parent, top, canvas, screenSize);
     } else {
         f.local = Rect(0, 0, screenSize.x, screenSize.y);
     }
-    while (next-- > 0) {
-        const Transform& step = *chain[next];
-        if (const RectTransform* rt = step.gameObject().GetComponent<RectTransform>())
-            f = ChildFrame(f, *rt, step);
-    }
+    if (const RectTransform* rt = t.gameObject().GetComponent<RectTransform>()) f = ChildUiFrame(f, *rt, t);
     return f;
+}
+
+}  // namespace
+
+UiLayout ComputeUiLayout(const Transform& t, const Vector2& screenSize) {
+    // Layout runs down from the top-most canvas at or above `t`.
+    const Transform* top = nullptr;
+    Canvas* canvas = nullptr;
+    for (const Transform* p = &t; p; p = p->parent()) {
+        if (Canvas* c = p->gameObject().GetComponent<Canvas>()) {
+            canvas = c;
+            top = p;
+        }
+    }
+    return LayOutDown(t, top, canvas, screenSize);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size, const Vector2& screenSize) {

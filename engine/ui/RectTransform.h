@@ -75,6 +75,12 @@ struct UiLayout {
     Rect CanvasRect() const;
 };
 
+// The frame a root canvas gives its children.
+UiLayout CanvasUiFrame(Canvas& canvas, const Vector2& screenSize);
+// `rt` (the RectTransform of `t`) placed in its parent's frame: the one step of the layout that
+// ComputeUiLayout repeats down the chain and the renderer applies down the tree.
+UiLayout ChildUiFrame(const UiLayout& parent, const RectTransform& rt, const Transform& t);
+
 // Lays out `t` (with or without a RectTransform) for a screen of `screenSize` pixels. With no
 // canvas above, the screen itself is the outermost rectangle.
 UiLayout ComputeUiLayout(const Transform& t, const Vector2& screenSize);

@@ -19,14 +19,14 @@ namespace engine {
 namespace {
 
 const char* KindOf(const Selectable& s) {
-    if (dynamic_cast<const Button*>(&s)) return "button";
-    if (dynamic_cast<const Toggle*>(&s)) return "toggle";
+    if (ComponentCast<Button>(&s)) return "button";
+    if (ComponentCast<Toggle>(&s)) return "toggle";
     return "selectable";
 }
 
 Selectable* SelectableOn(const GameObject& go, bool enabledOnly) {
     for (Component* c : go.components()) {
-        auto* s = dynamic_cast<Selectable*>(c);
+        auto* s = ComponentCast<Selectable>(c);
         if (s && (!enabledOnly || s->isActiveAndEnabled())) return s;
     }
     return nullptr;
@@ -103,7 +103,7 @@ GameObject* FindObject(World& w, std::string_view path) {
 // A disabled canvas (nested or not) hides its subtree.
 bool HasDisabledCanvas(const GameObject& go) {
     for (Component* c : go.components()) {
-        if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && !canvas->enabled()) return true;
+        if (auto* canvas = ComponentCast<Canvas>(c); canvas && !canvas->enabled()) return true;
     }
     return false;
 }
@@ -111,7 +111,7 @@ bool HasDisabledCanvas(const GameObject& go) {
 void CollectGraphics(const GameObject& go, std::vector<Graphic*>& out) {
     if (!go.activeInHierarchy() || HasDisabledCanvas(go)) return;
     for (Component* c : go.components()) {
-        if (auto* g = dynamic_cast<Graphic*>(c); g && g->isActiveAndEnabled()) out.push_back(g);
+        if (auto* g = ComponentCast<Graphic>(c); g && g->isActiveAndEnabled()) out.push_back(g);
     }
     for (Transform* child : go.transform().children()) CollectGraphics(child->gameObject(), out);
 }

@@ -40,13 +40,21 @@ int KorvoSingleton::GetAllLevels() const {
 }
 
 int KorvoSingleton::GetMaxLevel() const {
-    const int n = GetAllLevels();
-    if (n < 1) return 0;
     sdk::GameApplication* app = sdk::GameApplication::Get();
+    if (app && m_MaxLevelStamp == app->ProgressStamp()) return m_MaxLevel;
+    const int n = GetAllLevels();
+    int open = n < 1 ? 0 : n;
     for (int i = 1; i <= n; ++i) {
-        if (!app->PlayedLevel(i - 1)) return i;
+        if (!app->PlayedLevel(i - 1)) {
+            open = i;
+            break;
+        }
     }
-    return n;
+    if (app) {
+        m_MaxLevelStamp = app->ProgressStamp();
+        m_MaxLevel = open;
+    }
+    return open;
 }
 
 void KorvoSingleton::SetLevelIDToPlay(int _id) {

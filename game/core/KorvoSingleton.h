@@ -1,6 +1,7 @@
 #pragma once
 // The game's one front to the maker's SDK: level progress, ads and tracking. Lives in the
 // loader scene and persists into the gameplay scene.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -54,6 +55,11 @@ public:
 private:
     sdk::GameApplication* App(const char* what) const;
     void Track(const char* word);
+
+    // GetMaxLevel's answer, kept while the SDK's progress stamp stays the same: every level
+    // button asks it on each level change.
+    mutable uint64_t m_MaxLevelStamp = 0;
+    mutable int m_MaxLevel = 0;
 };
 
 // In the loader scene: once the SDK has loaded, begins its level and loads the gameplay scene.

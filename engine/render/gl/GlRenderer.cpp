@@ -104,12 +104,8 @@ void InsertionSort(std::vector<T>& v, Less less) {
     }
 }
 
-// A UI rectangle and the map from its space to the root canvas units, as the layout computes it.
-struct Frame {
-    Rect local;
-    Vector2 offset{0, 0};
-    Vector2 scale{1, 1};
-};
+// A UI rectangle and the map from its space to the root canvas units: the layout's own.
+using Frame = UiLayout;
 
 // A scissor box in whole pixels, origin lower-left, [x0, x1) x [y0, y1).
 struct PixelBox {
@@ -295,18 +291,18 @@ void GlRenderer::Impl::Collect(World& world) {
         if (!go.activeInHierarchy()) return;
         for (Component* c : go.components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+            if (auto* mr = ComponentCast<MeshRenderer>(c)) {
                 meshItems.push_back(
                     {mr, go.layer(), LocalToWorld(go.transform()), ReadMaterial(mr->sharedMaterial()), 0});
-            } else if (auto* lr = dynamic_cast<LineRenderer*>(c)) {
+            } else if (auto* lr = ComponentCast<LineRenderer>(c)) {
                 if (lr->positionCount() < 2) continue;
                 lineItems.push_back(
                     {lr, go.layer(), LocalToWorld(go.transform()), ReadMaterial(lr->sharedMaterial()).color});
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+            } else if (auto* ps = ComponentCast<ParticleSystem>(c)) {
                 if (ps->particleCount() > 0) particleItems.push_back({ps, go.layer()});
-            } else if (auto* l = dynamic_cast<Light*>(c)) {
+            } else if (auto* l = ComponentCast<Light>(c)) {
                 if (!light && l->type() == LightType::Directional) light = l;
-            } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+            } else if (auto* cv = ComponentCast<Canvas>(c)) {
                 if (!cv->isRootCanvas()) continue;
                 (cv->isScreenSpace() ? screenCanvases : worldCanvases).push_back(cv);
             }
@@ -496,13 +492,7 @@ void GlRenderer::Impl::BeginScreenPass(int width, int height) {
 }
 
 void GlRenderer::Impl::DrawCanvas(Canvas& canvas, float unitScale) {
-    const Vector2 size = canvas.GetCanvasSize(screen);
-    const RectTransform* rt = canvas.GetComponent<RectTransform>();
-    const Vector2 pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
-    Frame f;
-    f.local = Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
-    // Screen space keeps the origin at the lower-left corner; world space at the pivot.
-    if (canvas.isScreenSpace()) f.offset = {pivot.x * size.x, pivot.y * size.y};
+    const Frame f = CanvasUiFrame(canvas, screen);
     // A world-space canvas has no pixel rectangle a scissor could hold; its masks do nothing.
     clipToMasks = canvas.isScreenSpace();
     DrawTree(canvas.transform(), f, 1, true, unitScale);
@@ -535,25 +525,14 @@ void GlRenderer::Impl::DrawTree(const Transform& t, const Frame& parent, float p
     bool ignoreParents = false;
     bool mask = false;
     for (Component* c : go.components()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(c); rt && !root) {
-            // The same placement the layout computes (see ComputeUiLayout), done top-down.
-            const Rect& pr = parent.local;
-            const Vector2 span = rt->anchorMax() - rt->anchorMin();
-            const Vector2 size = Vector2::Scale(span, pr.size()) + rt->sizeDelta();
-            const Vector2 anchorPoint =
-                Vector2{pr.x, pr.y} +
-                Vector2::Scale(rt->anchorMin() + Vector2::Scale(span, rt->pivot()), pr.size());
-            const Vector2 pivotPos = anchorPoint + rt->anchoredPosition();
-            const Vector3& ls = t.localScale();
-            f.local = Rect(-rt->pivot().x * size.x, -rt->pivot().y * size.y, size.x, size.y);
-            f.offset = parent.offset + Vector2::Scale(parent.scale, pivotPos);
-            f.scale = Vector2::Scale(parent.scale, {ls.x, ls.y});
-        } else if (auto* cv = dynamic_cast<Canvas*>(c); cv && !cv->isActiveAndEnabled()) {
+        if (auto* rt = ComponentCast<RectTransform>(c); rt && !root) {
+            f = ChildUiFrame(parent, *rt, t);
+        } else if (auto* cv = ComponentCast<Canvas>(c); cv && !cv->isActiveAndEnabled()) {
             return;  // a disabled canvas hides its subtree
-        } else if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->isActiveAndEnabled()) {
+        } else if (auto* g = ComponentCast<CanvasGroup>(c); g && g->isActiveAndEnabled()) {
             groupAlpha *= g->alpha();
             ignoreParents = ignoreParents || g->ignoreParentGroups();
-        } else if (auto* m = dynamic_cast<RectMask2D*>(c); m && m->isActiveAndEnabled()) {
+        } else if (auto* m = ComponentCast<RectMask2D>(c); m && m->isActiveAndEnabled()) {
             mask = clipToMasks;
         }
     }
@@ -571,16 +550,16 @@ void GlRenderer::Impl::DrawTree(const Transform& t, const Frame& parent, float p
         PushMask(box);
     }
     for (Component* c : go.components()) {
-        auto* g = dynamic_cast<Graphic*>(c);
+        auto* g = ComponentCast<Graphic>(c);
         if (!g || !g->isActiveAndEnabled()) continue;
         Color mul = g->tint();
         mul.a *= alpha;
-        if (auto* image = dynamic_cast<Image*>(g)) {
+        if (auto* image = ComponentCast<Image>(g)) {
             const RectTransform* rt = image->rectTransform();
             painter.DrawImage(*image, out, rt ? rt->pivot() : Vector2{0.5f, 0.5f}, image->color() * mul);
-        } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+        } else if (auto* raw = ComponentCast<RawImage>(g)) {
             painter.DrawRawImage(*raw, out, raw->color() * mul);
-        } else if (auto* text = dynamic_cast<Text*>(g)) {
+        } else if (auto* text = ComponentCast<Text>(g)) {
             painter.DrawText(*text, out, text->fontSize() * std::fabs(f.scale.y) * unitScale, mul);
         } else {
             continue;

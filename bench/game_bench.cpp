@@ -1,0 +1,301 @@
+// Whole-game costs: steady frames of the real game headless (the main menu with the level grid,
+// a puzzle offered, a walk) and their heap allocations; how start-up, the level grid's build, a
+// level switch and a steady frame grow with content of 10, 100 and 1,000 levels (generated from
+// the bundled content); and the game process itself: start to first frame, and the bot's
+// autoplay against real time. Feed the JSON output to ratios.py.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "bench/CountingAllocator.h"
+#include "engine/scene/World.h"
+#include "game/core/EventSubscriptionManager.h"
+#include "game/ui/LevelSelect.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ESM = EventSubscriptionManager;
+
+// On a memory-backed file system where there is one: the settings store's synchronous writes
+// would otherwise time the disk, which is the same at every level count.
+fs::path TempRoot() {
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec)) return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
+fs::path TempDir(const std::string& tag) {
+    static int n = 0;
+    fs::path dir =
+        TempRoot() / ("quillo-bench-" + std::to_string(::getpid()) + "-" + tag + "-" + std::to_string(n++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A copy of the bundled content whose level list names `levels` levels (the bundled ones
+// over and over).
+fs::path ContentWithLevels(int levels) {
+    static std::map<int, fs::path> made;
+    if (auto it = made.find(levels); it != made.end()) return it->second;
+    const fs::path dir = TempDir("content" + std::to_string(levels));
+    fs::copy(QUILLO_BENCH_CONTENT, dir, fs::copy_options::recursive);
+    nlohmann::json project;
+    std::ifstream(dir / "project.json") >> project;
+    project["settings"]["levelCount"] = levels;
+    std::ofstream(dir / "project.json") << project.dump(2);
+    nlohmann::json loader;
+    std::ifstream(dir / "Scenes/Loader.json") >> loader;
+    for (auto& obj : loader["objects"]) {
+        for (auto& c : obj["components"]) {
+            if (c.value("type", "") != "LevelNameAndTuningAux") continue;
+            const nlohmann::json bundled = c["m_Levels"];
+            nlohmann::json list = nlohmann::json::array();
+            for (int i = 0; i < levels; ++i) list.push_back(bundled[static_cast<size_t>(i) % bundled.size()]);
+            c["m_Levels"] = list;
+        }
+    }
+    std::ofstream(dir / "Scenes/Loader.json") << loader.dump(2);
+    made[levels] = dir;
+    return dir;
+}
+
+// One headless run of the game on `content` with a fresh data folder and an optional script.
+struct Run {
+    std::unique_ptr<quillo::GameSession> session;
+    explicit Run(const fs::path& content, const std::string& script = {}) {
+        quillo::Options o;
+        o.headless = true;
+        o.contentDir = content.string();
+        o.dataDir = TempDir("data").string();
+        if (!script.empty()) {
+            o.inputFile = (fs::path(o.dataDir) / "script.txt").string();
+            std::ofstream(o.inputFile) << script;
+        }
+        session = std::make_unique<quillo::GameSession>(o, quillo::kHeadlessFrameTime);
+        if (session->Open() != 0 || session->Start() != 0) std::abort();
+    }
+    engine::World& world() { return session->world(); }
+    void StepUntil(double time) {
+        while (world().time() < time) world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+    }
+};
+
+// Steady frames from `at` seconds of game time on: time per frame and allocations per frame.
+void SteadyFrames(benchmark::State& state, Run& run, double at, int warmUp = 64) {
+    run.StepUntil(at);
+    for (int i = 0; i < warmUp; ++i) run.world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+    long frames = 0;
+    g_Allocs = 0;
+    for (auto _ : state) {
+        g_CountAllocs = true;
+        run.world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+        g_CountAllocs = false;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(g_Allocs) / static_cast<double>(frames) : 0;
+}
+
+// The bundled game; times come from a trace of the same script.
+constexpr const char* kPlayScript = "1.0 press UI/MainMenu/Play\n";
+constexpr double kWalkAt = 1.6;    // the hero walks to the first puzzle (1.5 s to 3.5 s)
+constexpr double kPuzzleAt = 5.0;  // the first choice waits for an answer
+
+void BM_GameFrameMenu(benchmark::State& state) {
+    Run run(QUILLO_BENCH_CONTENT);
+    SteadyFrames(state, run, 3.0);
+}
+BENCHMARK(BM_GameFrameMenu);
+
+void BM_GameFrameWalk(benchmark::State& state) {
+    Run run(QUILLO_BENCH_CONTENT, kPlayScript);
+    // A walk lasts two seconds: a short warm-up and a fixed number of frames stay inside it.
+    SteadyFrames(state, run, kWalkAt, 8);
+}
+BENCHMARK(BM_GameFrameWalk)->Iterations(64);
+
+void BM_GameFramePuzzle(benchmark::State& state) {
+    Run run(QUILLO_BENCH_CONTENT, kPlayScript);
+    SteadyFrames(state, run, kPuzzleAt);
+}
+BENCHMARK(BM_GameFramePuzzle);
+
+// ---------------------------------------------------------------- growth with the level count
+
+// Open and start the game and step its first frame.
+void BM_GrowthStartup(benchmark::State& state) {
+    const fs::path content = ContentWithLevels(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Run run(content);
+        run.world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+        state.PauseTiming();
+        run.session.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GrowthStartup)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Reads the populator's two fields off the game's grid and writes them into a copy.
+struct GridFields {
+    engine::Ref<engine::RectTransform> content;
+    engine::AssetRef<engine::ObjectTemplate> button;
+    bool write = false;
+    template <class T>
+    void operator()(const char*, T& field) {
+        if constexpr (std::is_same_v<T, engine::Ref<engine::RectTransform>>) {
+            if (write)
+                field = content;
+            else
+                content = field;
+        } else if constexpr (std::is_same_v<T, engine::AssetRef<engine::ObjectTemplate>>) {
+            if (write)
+                field = button;
+            else
+                button = field;
+        }
+    }
+};
+
+// The level grid built again: a copy of the game's populator fills a fresh area beside the
+// game's grid with one button per level, and the frame after starts every button.
+void BM_GrowthGridBuild(benchmark::State& state) {
+    const fs::path content = ContentWithLevels(static_cast<int>(state.range(0)));
+    Run run(content);
+    run.StepUntil(3.0);
+    UILevelSelectPopulator* grid = run.world().FindObjectOfType<UILevelSelectPopulator>(true);
+    if (!grid) std::abort();
+    GridFields fields;
+    grid->Fields(fields);
+    engine::RectTransform* area = fields.content.Get();
+    if (!area || !fields.button) std::abort();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::GameObject* copyArea = engine::GameObject::Create("GridCopy", area->transform().parent());
+        fields.content = copyArea->AddComponent<engine::RectTransform>();
+        auto* copy = copyArea->AddComponent<UILevelSelectPopulator>();
+        fields.write = true;
+        copy->Fields(fields);
+        state.ResumeTiming();
+        copy->PopulateLevelSelection();
+        run.world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+        state.PauseTiming();
+        engine::Object::Destroy(copyArea);
+        run.world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GrowthGridBuild)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A level switch as the conductor makes it (next level), with the frame that carries it out.
+void BM_GrowthLevelSwitch(benchmark::State& state) {
+    const fs::path content = ContentWithLevels(static_cast<int>(state.range(0)));
+    Run run(content, kPlayScript);
+    run.StepUntil(kPuzzleAt);
+    long allocs = 0, switches = 0;
+    for (auto _ : state) {
+        g_Allocs = 0;
+        g_CountAllocs = true;
+        ESM::Raise(&ESM::OnNextLevel);
+        ESM::Raise(&ESM::OnLevelPreload);
+        ESM::Raise(&ESM::OnLevelLoad);
+        ESM::Raise(&ESM::OnLevelPostload);
+        ESM::Raise(&ESM::OnPlayLevel);
+        run.world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+        g_CountAllocs = false;
+        allocs += g_Allocs;
+        ++switches;
+    }
+    state.counters["allocs"] = switches ? static_cast<double>(allocs) / static_cast<double>(switches) : 0;
+}
+BENCHMARK(BM_GrowthLevelSwitch)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_GrowthSteadyFrame(benchmark::State& state) {
+    Run run(ContentWithLevels(static_cast<int>(state.range(0))));
+    SteadyFrames(state, run, 3.0);
+}
+BENCHMARK(BM_GrowthSteadyFrame)->Arg(10)->Arg(100)->Arg(1000);
+
+// ---------------------------------------------------------------- the process
+
+// Runs the game binary with `args`; the wall time in seconds, -1 on failure.
+double RunProcess(const std::vector<std::string>& args, bool quiet = true) {
+    std::vector<char*> argv;
+    std::string exe = QUILLO_BENCH_EXE;
+    argv.push_back(exe.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (quiet) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// Process start to the end of a one-frame headless run.
+void BM_ProcessFirstFrame(benchmark::State& state) {
+    const std::string data = TempDir("proc").string();
+    for (auto _ : state) {
+        const double s = RunProcess({"--headless", "--frames=1", "--data-dir", data});
+        if (s < 0) {
+            state.SkipWithError("the game did not run");
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_ProcessFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The bot plays the bundled levels: game time over wall time, start-up included.
+void BM_ProcessAutoplay(benchmark::State& state) {
+    double game = 0, wall = 0;
+    for (auto _ : state) {
+        const std::string data = TempDir("auto").string();
+        const std::string trace = data + "/trace.jsonl";
+        const double s = RunProcess({"--headless", "--autoplay=3", "--data-dir", data, "--trace", trace});
+        if (s < 0) {
+            state.SkipWithError("the autoplay failed");
+            return;
+        }
+        // The last trace line carries the game time the run reached.
+        std::ifstream in(trace);
+        std::string line, last;
+        while (std::getline(in, line))
+            if (!line.empty()) last = line;
+        game += nlohmann::json::parse(last).value("t", 0.0);
+        wall += s;
+        state.SetIterationTime(s);
+    }
+    state.counters["times_real_time"] = wall > 0 ? game / wall : 0;
+}
+BENCHMARK(BM_ProcessAutoplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
