@@ -3,6 +3,8 @@
 // (target, method) entries: += and -= build a new block (one allocation), a raise walks
 // the block it started with, so handlers added or removed meanwhile take effect from the
 // next raise. Entries whose target object has been freed are skipped. Main thread only.
+// A block nothing else shares (no copy of the list, no raise running) keeps spare room, and
+// += appends there in place: n subscriptions to one event cost O(n), not O(n^2).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -91,7 +93,12 @@ public:
     // Appends an entry (duplicates allowed).
     Multicast& operator+=(const Entry& e) {
         const uint32_t n = Count();
-        Block* b = Allocate(n + 1);
+        if (m_Block && m_Block->refs == 1 && n < m_Block->capacity) {
+            new (&m_Block->entries()[n]) Entry(e);
+            ++m_Block->count;
+            return *this;
+        }
+        Block* b = Allocate(n + 1, n < 2 ? n + 1 : 2 * n);
         for (uint32_t i = 0; i < n; ++i) new (&b->entries()[i]) Entry(m_Block->entries()[i]);
         new (&b->entries()[n]) Entry(e);
         Replace(b);
@@ -112,7 +119,7 @@ public:
             Replace(nullptr);
             return *this;
         }
-        Block* b = Allocate(n - 1);
+        Block* b = Allocate(n - 1, n - 1);
         uint32_t k = 0;
         for (uint32_t i = 0; i < n; ++i) {
             if (i != static_cast<uint32_t>(found)) new (&b->entries()[k++]) Entry(m_Block->entries()[i]);
@@ -142,13 +149,15 @@ private:
     struct Block {
         uint32_t refs;
         uint32_t count;
+        uint32_t capacity;
+        uint32_t unused;
         Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
     };
     static_assert(sizeof(Block) % alignof(Entry) == 0);
 
-    static Block* Allocate(uint32_t count) {
-        void* mem = ::operator new(sizeof(Block) + sizeof(Entry) * count, std::align_val_t{alignof(std::max_align_t)});
-        Block* b = new (mem) Block{1, count};
+    static Block* Allocate(uint32_t count, uint32_t capacity) {
+        void* mem = ::operator new(sizeof(Block) + sizeof(Entry) * capacity, std::align_val_t{alignof(std::max_align_t)});
+        Block* b = new (mem) Block{1, count, capacity, 0};
         return b;
     }
     static void Retain(Block* b) {
