@@ -173,19 +173,20 @@ struct GridFields {
 };
 
 // The level grid built again: a copy of the game's populator fills a fresh area beside the
-// game's grid with one button per level, and the frame after starts every button.
+// game's grid with one button per level, and the frame after starts every button. Each build
+// runs in a fresh game, as the grid is built once per run.
 void BM_GrowthGridBuild(benchmark::State& state) {
     const fs::path content = ContentWithLevels(static_cast<int>(state.range(0)));
-    Run run(content);
-    run.StepUntil(3.0);
-    UILevelSelectPopulator* grid = run.world().FindObjectOfType<UILevelSelectPopulator>(true);
-    if (!grid) std::abort();
-    GridFields fields;
-    grid->Fields(fields);
-    engine::RectTransform* area = fields.content.Get();
-    if (!area || !fields.button) std::abort();
     for (auto _ : state) {
         state.PauseTiming();
+        auto run = std::make_unique<Run>(content);
+        run->StepUntil(1.0);
+        UILevelSelectPopulator* grid = run->world().FindObjectOfType<UILevelSelectPopulator>(true);
+        if (!grid) std::abort();
+        GridFields fields;
+        grid->Fields(fields);
+        engine::RectTransform* area = fields.content.Get();
+        if (!area || !fields.button) std::abort();
         engine::GameObject* copyArea = engine::GameObject::Create("GridCopy", area->transform().parent());
         fields.content = copyArea->AddComponent<engine::RectTransform>();
         auto* copy = copyArea->AddComponent<UILevelSelectPopulator>();
@@ -193,14 +194,13 @@ void BM_GrowthGridBuild(benchmark::State& state) {
         copy->Fields(fields);
         state.ResumeTiming();
         copy->PopulateLevelSelection();
-        run.world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+        run->world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
         state.PauseTiming();
-        engine::Object::Destroy(copyArea);
-        run.world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+        run.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_GrowthGridBuild)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrowthGridBuild)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A level switch as the conductor makes it (next level), with the frame that carries it out.
 void BM_GrowthLevelSwitch(benchmark::State& state) {

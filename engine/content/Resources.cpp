@@ -32,6 +32,7 @@ struct State {
     // Asset path -> the file it resolved to, for paths whose file is in the cache: a cached
     // asset is found without asking the file system again.
     std::map<std::string, std::string, std::less<>> resolved;
+    fs::path realRoot;  // canonical form of `root`, empty until needed
     std::vector<Loader> loaders;       // registration order
     std::vector<std::string> loading;  // files being loaded, outermost first
     ProblemSink sink;
@@ -51,8 +52,13 @@ void LogProblem(const Problem& p) {
 
 bool IsWithinRoot(const fs::path& file) {
     std::error_code ec;
-    const fs::path root = fs::canonical(S().root, ec);
-    if (ec) return false;
+    // The root's real path is looked up once per root.
+    if (S().realRoot.empty()) S().realRoot = fs::canonical(S().root, ec);
+    if (ec) {
+        S().realRoot.clear();
+        return false;
+    }
+    const fs::path& root = S().realRoot;
     const fs::path real = fs::canonical(file, ec);
     if (ec) return false;
     auto r = root.begin(), f = real.begin();
@@ -260,6 +266,7 @@ std::string CheckAssetPath(std::string_view path) {
 void Resources::SetRoot(fs::path root) {
     Clear();
     S().root = root.empty() ? fs::path(".") : std::move(root);
+    S().realRoot.clear();
 }
 
 const fs::path& Resources::Root() { return S().root; }

@@ -51,7 +51,6 @@ GameObject::GameObject(std::string name) : m_Name(std::move(name)) {
     m_Transform.m_GameObject = this;
     m_Transform.m_Awoken = true;  // the transform has no hooks of its own
     m_Transform.m_TypeTag = detail::ComponentTypeTagOf<Transform>();
-    m_Components.reserve(2);  // the transform and, nearly always, one more
     m_Components.push_back(&m_Transform);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentList.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeInfo.h"
 
@@ -111,7 +112,7 @@ public:
         }
         return nullptr;
     }
-    const std::vector<Component*>& components() const { return m_Components; }
+    const ComponentList& components() const { return m_Components; }
 
     // Active object named `name` in the loaded scenes, or null. A name with '/' is a path
     // from a root object.
@@ -148,7 +149,7 @@ private:
     World* m_World = nullptr;
     size_t m_WorldIndex = 0;
     Transform m_Transform;
-    std::vector<Component*> m_Components;  // [0] is the transform; the rest are owned
+    ComponentList m_Components;  // [0] is the transform; the rest are owned
 };
 
 template <class T>

@@ -32,6 +32,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     Detach();
     m_Parent = parent;
     if (parent) {
+        // Parents usually get several children: skip the first few regrowths.
+        if (parent->m_Children.capacity() == 0) parent->m_Children.reserve(8);
         parent->m_Children.push_back(this);
         gameObject().SetSceneRecursive(parent->gameObject().scene());
     }
