@@ -4,6 +4,8 @@
 // the bundled content); and the game process itself: start to first frame, and the bot's
 // autoplay against real time. Feed the JSON output to ratios.py.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,10 +41,10 @@ fs::path TempRoot() {
     return fs::temp_directory_path();
 }
 
-fs::path TempDir(const std::string& tag) {
+fs::path TempDir(const std::string& tag, bool onDisk = false) {
     static int n = 0;
-    fs::path dir =
-        TempRoot() / ("quillo-bench-" + std::to_string(::getpid()) + "-" + tag + "-" + std::to_string(n++));
+    fs::path dir = (onDisk ? fs::temp_directory_path() : TempRoot()) /
+                   ("quillo-bench-" + std::to_string(::getpid()) + "-" + tag + "-" + std::to_string(n++));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -233,8 +235,10 @@ BENCHMARK(BM_GrowthSteadyFrame)->Arg(10)->Arg(100)->Arg(1000);
 
 // ---------------------------------------------------------------- the process
 
-// Runs the game binary with `args`; the wall time in seconds, -1 on failure.
-double RunProcess(const std::vector<std::string>& args, bool quiet = true) {
+// Runs the game binary with `args`; the wall time in seconds, -1 on failure. `cpu` gets the
+// child's user and system time.
+double RunProcess(const std::vector<std::string>& args, double* cpu = nullptr,
+                  const char* out = "/dev/null") {
     std::vector<char*> argv;
     std::string exe = QUILLO_BENCH_EXE;
     argv.push_back(exe.data());
@@ -244,55 +248,74 @@ double RunProcess(const std::vector<std::string>& args, bool quiet = true) {
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (quiet) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-        }
+        if (!std::freopen(out, "w", stdout) || !std::freopen("/dev/null", "w", stderr)) ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
     const auto t1 = std::chrono::steady_clock::now();
+    if (cpu) {
+        const auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+        };
+        *cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
-// Process start to the end of a one-frame headless run.
+// Process start to the end of a one-frame headless run (wall time; its CPU time as a counter,
+// which a busy machine inflates less).
 void BM_ProcessFirstFrame(benchmark::State& state) {
     const std::string data = TempDir("proc").string();
+    double cpuTotal = 0;
+    long runs = 0;
     for (auto _ : state) {
-        const double s = RunProcess({"--headless", "--frames=1", "--data-dir", data});
+        double cpu = 0;
+        const double s = RunProcess({"--headless", "--frames=1", "--data-dir", data}, &cpu);
         if (s < 0) {
             state.SkipWithError("the game did not run");
             return;
         }
         state.SetIterationTime(s);
+        cpuTotal += cpu;
+        ++runs;
     }
+    state.counters["cpu_ms"] = runs ? 1e3 * cpuTotal / static_cast<double>(runs) : 0;
 }
 BENCHMARK(BM_ProcessFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The bot plays the bundled levels: game time over wall time, start-up included.
+// The bot plays the bundled levels: game time over wall time, start-up included; its settings on
+// the disk, as a player's are.
 void BM_ProcessAutoplay(benchmark::State& state) {
-    double game = 0, wall = 0;
+    double game = 0, wall = 0, cpuTotal = 0;
     for (auto _ : state) {
-        const std::string data = TempDir("auto").string();
-        const std::string trace = data + "/trace.jsonl";
-        const double s = RunProcess({"--headless", "--autoplay=3", "--data-dir", data, "--trace", trace});
+        const std::string data = TempDir("auto", true).string();
+        const std::string summary = data + "/summary.txt";
+        double cpu = 0;
+        const double s =
+            RunProcess({"--headless", "--autoplay=3", "--data-dir", data}, &cpu, summary.c_str());
         if (s < 0) {
             state.SkipWithError("the autoplay failed");
             return;
         }
-        // The last trace line carries the game time the run reached.
-        std::ifstream in(trace);
-        std::string line, last;
-        while (std::getline(in, line))
-            if (!line.empty()) last = line;
-        game += nlohmann::json::parse(last).value("t", 0.0);
+        // "autoplay: 3 of 3 levels finished in 54.656 s of game time; ..."
+        std::ifstream in(summary);
+        std::string line;
+        double seconds = 0;
+        while (std::getline(in, line)) {
+            const auto at = line.find(" levels finished in ");
+            if (at != std::string::npos) seconds = std::atof(line.c_str() + at + 20);
+        }
+        game += seconds;
         wall += s;
+        cpuTotal += cpu;
         state.SetIterationTime(s);
     }
     state.counters["times_real_time"] = wall > 0 ? game / wall : 0;
+    state.counters["times_real_time_cpu"] = cpuTotal > 0 ? game / cpuTotal : 0;
 }
 BENCHMARK(BM_ProcessAutoplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

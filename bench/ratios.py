@@ -2,6 +2,7 @@
 """Turns Google Benchmark JSON (from --benchmark_out=FILE --benchmark_out_format=json,
 ideally with --benchmark_repetitions=N) into a table of medians and the ratios we watch."""
 import json
+import re
 import statistics
 import sys
 from collections import defaultdict
@@ -10,14 +11,19 @@ from collections import defaultdict
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
+def run_name(b):
+    """The benchmark's name without a fixed iteration count, so curves and limits find it."""
+    name = b["run_name"] if "run_name" in b else b["name"]
+    return re.sub(r"/iterations:\d+", "", name)
+
+
 def spread(doc):
     """Median, min and max (ns) of every benchmark's repetitions."""
     times = defaultdict(list)
     for b in doc["benchmarks"]:
         if b.get("run_type") == "aggregate":
             continue
-        name = b["run_name"] if "run_name" in b else b["name"]
-        times[name].append(b["real_time"] * UNIT_NS.get(b.get("time_unit", "ns"), 1.0))
+        times[run_name(b)].append(b["real_time"] * UNIT_NS.get(b.get("time_unit", "ns"), 1.0))
     return {k: (statistics.median(v), min(v), max(v)) for k, v in times.items()}
 
 
@@ -27,7 +33,7 @@ def medians(doc):
     for b in doc["benchmarks"]:
         if b.get("run_type") == "aggregate":
             continue
-        name = b["run_name"] if "run_name" in b else b["name"]
+        name = run_name(b)
         times[name].append(b["real_time"] * UNIT_NS.get(b.get("time_unit", "ns"), 1.0))
         for key in COUNTERS:
             if key in b:
@@ -38,12 +44,15 @@ def medians(doc):
 
 # Counters that must be zero, with the unit they count per.
 COUNTERS = {"allocs_per_frame": "frame", "allocs_per_block": "audio block", "allocs_per_object": "object",
-            "times_real_time": "run"}
+            "times_real_time": "run", "times_real_time_cpu": "run", "cpu_ms": "run"}
 # Counters allowed above zero, with their limit ("min": the counter must reach it).
 COUNTER_LIMITS = {"allocs_per_object": 1.0}
-COUNTER_MINIMA = {"times_real_time": 3000.0}
+COUNTER_MINIMA = {"times_real_time": 3000.0, "times_real_time_cpu": 3000.0}
+# Counters only shown.
+COUNTER_INFO = {"cpu_ms"}
 # Labels of counters whose name does not say what they are.
-COUNTER_LABELS = {"times_real_time": "x real time"}
+COUNTER_LABELS = {"times_real_time": "x real time (wall)", "times_real_time_cpu": "x real time (its CPU time)",
+                  "cpu_ms": "CPU ms"}
 
 # Time limits of single benchmarks: (name, limit in ms).
 LIMITS_MS = [
@@ -102,6 +111,9 @@ def main():
         print(f"{label:40} {r:8.3f} {sign + str(target):>10}  {'yes' if ok else 'NO'}")
     for (name, key), v in counters.items():
         label = f"{name} {COUNTER_LABELS.get(key, 'allocations/' + COUNTERS[key])}"
+        if key in COUNTER_INFO:
+            print(f"{label:40} {v:8.3f}")
+            continue
         if key in COUNTER_MINIMA:
             low = COUNTER_MINIMA[key]
             print(f"{label:40} {v:8.1f} {'>=' + format(low, 'g'):>10}  {'yes' if v >= low else 'NO'}")
