@@ -193,3 +193,61 @@ TEST_F(SceneTest, DeferredTreeRunsHooksDepthFirstAfterTheTreeIsBuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second base puts the interface part of the component at an offset from its Component part.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tagValue = 7;
+};
+class TaggedQuiet : public Quiet, public Tagged {};
+class Marker : public Behaviour {};
+
+}  // namespace
+
+TEST_F(SceneTest, TypeLookupsAnswerWhatACastWouldPastTheInlineComponents) {
+    GameObject* go = GameObject::Create("many");
+    auto* r = AddRecorder(go, "a");
+    auto* tq = go->AddComponent<TaggedQuiet>();
+    auto* q = go->AddComponent<Quiet>();
+    auto* m = go->AddComponent<Marker>();
+    auto* r2 = AddRecorder(go, "b");
+    GameObject* other = GameObject::Create("other");
+    auto* lone = other->AddComponent<Quiet>();
+    // Twice: the first answer fills the tables the second reads.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(go->GetComponent<Tagged>(), static_cast<Tagged*>(tq));
+        EXPECT_EQ(go->GetComponent<Tagged>()->tagValue, 7);
+        EXPECT_EQ(go->GetComponent<Quiet>(), tq) << "a derived type answers for its base, in order";
+        EXPECT_EQ(go->GetComponents<Quiet>(), (std::vector<Quiet*>{tq, q}));
+        EXPECT_EQ(go->GetComponents<Recorder>(), (std::vector<Recorder*>{r, r2}));
+        EXPECT_EQ(go->GetComponent<Marker>(), m);
+        EXPECT_EQ(other->GetComponent<Tagged>(), nullptr);
+        EXPECT_EQ(other->GetComponent<Quiet>(), lone);
+        EXPECT_EQ(go->GetComponent<Transform>(), &go->transform());
+        const GameObject* constGo = go;
+        EXPECT_EQ(constGo->GetComponent<const Marker>(), m);
+    }
+    EXPECT_EQ(go->components().size(), 6u);
+    Object::Destroy(tq);
+    world.Step(0.25f);
+    EXPECT_EQ(go->GetComponent<Tagged>(), nullptr);
+    EXPECT_EQ(go->GetComponents<Quiet>(), (std::vector<Quiet*>{q}));
+    const std::vector<Component*> list = go->components();
+    EXPECT_EQ(list, (std::vector<Component*>{&go->transform(), r, q, m, r2}));
+    EXPECT_EQ(world.FindObjectsOfType<Quiet>(), (std::vector<Quiet*>{q, lone}));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Components live in a pool; a freed slot is poisoned, so the sanitizer still reports its use.
+TEST_F(SceneTest, UsingAFreedComponentIsStillCaughtBySanitizer) {
+    GameObject* go = GameObject::Create("gone");
+    auto* r = AddRecorder(go, "x");
+    Object::Destroy(go);
+    world.Step(0.25f);
+    g_Log = nullptr;
+    EXPECT_DEATH(r->label = "after", "use-after-poison|use-after-free");
+}
+#endif

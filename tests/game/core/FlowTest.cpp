@@ -217,6 +217,17 @@ TEST_F(FlowTest, MaxLevelForNoneSomeAndAllPlayed) {
         KorvoSingleton korvoProbe;  // its operations read the SDK, not the scene
         EXPECT_EQ(korvoProbe.GetMaxLevel(), c.expected) << c.sdk;
     }
+    // The answer is kept between asks, and a saved level moves it on.
+    std::string error;
+    auto config = sdk::Config::FromJson(nlohmann::json::parse(R"({"levels": 4, "playedLevels": [0]})"), &error);
+    ASSERT_TRUE(config) << error;
+    sdk::GameApplication local(*config, nullptr);
+    KorvoSingleton korvoProbe;
+    EXPECT_EQ(korvoProbe.GetMaxLevel(), 2);
+    ASSERT_TRUE(local.SetLevelToPlay(1));
+    EXPECT_EQ(korvoProbe.GetMaxLevel(), 2);
+    local.SaveLevel();
+    EXPECT_EQ(korvoProbe.GetMaxLevel(), 3);
 }
 
 TEST(LevelNameTest, LevelIndexParsingIsChecked) {
