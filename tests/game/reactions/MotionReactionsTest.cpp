@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "engine/runtime/Log.h"
@@ -152,26 +153,33 @@ TEST_F(MotionTest, ATurnWrapsModulo360FromItsOriginalRotationAndAResetStopsIt) {
     EXPECT_EQ(r->transform().rotation(), Quaternion::Euler(0, 30, 0)) << "the cleared run flag ends the turn";
 }
 
-TEST_F(MotionTest, APulseEndsAtUnitScaleAndAScaleChangeCompletesAfterOneSecond) {
-    Transform* box = Marker("Box", {0, 0, 0});
-    box->SetLocalScale({2, 2, 2});
+TEST_F(MotionTest, APulseOfTheCharacterEndsAtUnitScaleAndAScaleChangeCompletesAfterOneSecond) {
+    GameObject* hero = GameObject::Create("Hero");
+    hero->SetActive(false);
+    hero->AddComponent<CharacterPartsReference>()->mainTransform = &hero->transform();
+    hero->SetActive(true);
+    hero->transform().SetLocalScale({2, 2, 2});
     auto* pulse = Make<DelegateScale>("Pulse", [&](DelegateScale& s) {
-        s.usePlayer = false;
-        s.target = box;
-        s.scaleFactor = 3;
+        s.scaleFactor = 1.5f;
         s.scaleTime = 0.5f;
         s.duration = 0.5f;
     });
+    world.Step(kQuarter);  // the first frame takes the character's root and its scale
     Fire(*pulse);
     Frames(1);
-    {
-        SCOPED_TRACE("originalScale is (1, 1, 1) without the player");
-        ExpectNear(box->localScale(), {3, 3, 3});
-    }
+    ExpectNear(hero->transform().localScale(), {3, 3, 3});
     Frames(12);
-    ExpectNear(box->localScale(), {1, 1, 1});
+    {
+        SCOPED_TRACE("unit scale, not the original 2");
+        ExpectNear(hero->transform().localScale(), {1, 1, 1});
+    }
     EXPECT_EQ(pulse->RoutineCount(), 0);
+    Fire(*pulse);
+    engine::Object::Destroy(hero);
+    Frames(2);
+    EXPECT_EQ(pulse->RoutineCount(), 0) << "the grow phase ends when its target is gone";
 
+    Transform* box = Marker("Box", {0, 0, 0});
     auto* change = Make<DelegateScaleFromTo>("Grow", [&](DelegateScaleFromTo& s) {
         s.initialScale = {1, 1, 1};
         s.finalScale = {3, 3, 3};
@@ -191,6 +199,129 @@ TEST_F(MotionTest, APulseEndsAtUnitScaleAndAScaleChangeCompletesAfterOneSecond) 
     change->time = 0;
     change->Execute();
     EXPECT_EQ(change->RoutineCount(), 0) << "no time: ignored";
+}
+
+TEST_F(MotionTest, AScaleChangeTurnsTheScaleLikeADirectionAndStaysFiniteWhenItCannot) {
+    struct Case {
+        Vector3 from, to, half;
+    } cases[] = {
+        {{90, 0, 0}, {0, 90, 0}, {63.64f, 63.64f, 0}},
+        {{0, 0, 0}, {2, 2, 2}, {1, 1, 1}},  // no direction to turn from: the length alone
+        {{1, 1, 1}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}},
+        {{1, 0, 0}, {-3, 0, 0}, {0, 0, 0}},  // opposite: some perpendicular, length 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "to " << c.to.x << " " << c.to.y << " " << c.to.z);
+        Transform* box = Marker("Box", {0, 0, 0});
+        auto* r = Make<DelegateScaleFromTo>("Change", [&](DelegateScaleFromTo& s) {
+            s.scaledObject = box;
+            s.initialScale = c.from;
+            s.finalScale = c.to;
+            s.time = 2;
+        });
+        r->Invoke("Execute", 0);
+        world.Step(0.5f);  // half a second: fraction 0.5
+        const Vector3 got = box->localScale();
+        EXPECT_TRUE(std::isfinite(got.x) && std::isfinite(got.y) && std::isfinite(got.z));
+        if (c.from.x * c.to.x < 0)
+            EXPECT_NEAR(got.magnitude(), 2, 1e-3f);
+        else
+            ExpectNear(got, c.half, 0.01f);
+        engine::Object::Destroy(&r->gameObject());
+    }
+}
+
+// Which restores act where: another stage current, and the reset flag cleared.
+TEST_F(MotionTest, EachKindRestoresOnlyUnderItsOwnConditions) {
+    enum Restores { Position, Rotation, Scale };
+    struct Row {
+        const char* kind;
+        std::function<AnimationEventDelegate*(Transform*)> make;
+        Restores what;
+        bool resetsAtOtherStage, startsWithoutFlag;
+    };
+    Transform* a = Marker("A", {0, 0, 0});
+    Transform* b = Marker("B", {5, 0, 0});
+    const Row rows[] = {
+        {"DelegateTranslate",
+         [&](Transform* t) {
+             return Make<DelegateTranslate>("R", [&](DelegateTranslate& r) {
+                 r.translatedObject = t;
+                 r.start = a;
+                 r.end = b;
+             });
+         },
+         Position, false, false},
+        {"DelegateRotate",
+         [&](Transform* t) {
+             return Make<DelegateRotate>(
+                 "R", [&](DelegateRotate&) {}, t->position());
+         },
+         Rotation, false, false},
+        {"DelegateScaleFromTo",
+         [&](Transform* t) {
+             return Make<DelegateScaleFromTo>("R", [&](DelegateScaleFromTo& r) {
+                 r.scaledObject = t;
+                 r.initialScale = {1, 1, 1};
+             });
+         },
+         Scale, true, false},
+        {"DelegateSineWaveAnimation",
+         [&](Transform* t) {
+             return Make<DelegateSineWaveAnimation>("R",
+                                                    [&](DelegateSineWaveAnimation& r) { r.movedObject = t; });
+         },
+         Position, true, true},
+        {"DelegateParabolicMovement",
+         [&](Transform* t) {
+             return Make<DelegateParabolicMovement>("R", [&](DelegateParabolicMovement& r) {
+                 r.objectToMove = t;
+                 r.start = a;
+                 r.end = b;
+             });
+         },
+         Position, true, true},
+        {"DelegateLookAt",
+         [&](Transform* t) {
+             return Make<DelegateLookAt>("R", [&](DelegateLookAt& r) {
+                 r.looker = t;
+                 r.lookAtTarget = b;
+             });
+         },
+         Rotation, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        Transform* t = Marker("Target", {0, 0, 0});
+        AnimationEventDelegate* r = row.make(t);
+        // The turn restores its own object; the others their target.
+        Transform* moved = std::string(row.kind) == "DelegateRotate" ? &r->transform() : t;
+        world.Step(kQuarter);  // first frames
+        const Vector3 pos = moved->position(), scale = moved->localScale();
+        const Quaternion rot = moved->rotation();
+        auto displace = [&] {
+            if (row.what == Position) moved->SetPosition({1, 2, 3});
+            if (row.what == Rotation) moved->SetRotation(Quaternion::Euler(10, 20, 30));
+            if (row.what == Scale) moved->SetLocalScale({4, 4, 4});
+        };
+        auto restored = [&] {
+            return moved->position() == pos && moved->rotation() == rot && moved->localScale() == scale;
+        };
+        displace();
+        r->puzzleNumber = 3;  // stage 0 is current
+        r->ResetMe();
+        EXPECT_EQ(restored(), row.resetsAtOtherStage) << "reset at another stage";
+        displace();
+        r->puzzleNumber = 0;
+        r->ResetMe();
+        EXPECT_TRUE(restored()) << "reset at its stage";
+        displace();
+        r->isResetComponent = false;
+        r->StartLevel();
+        EXPECT_EQ(restored(), row.startsWithoutFlag) << "level start without the reset flag";
+        engine::Object::Destroy(&r->gameObject());
+        engine::Object::Destroy(&t->gameObject());
+    }
 }
 
 TEST_F(MotionTest, AWobbleStaysAtItsLastOffsetUntilReset) {
