@@ -126,6 +126,12 @@ TEST_F(CharacterTest, AnOpenFollowOutlastsAResetAndOnlyTheUnsetReactionEndsIt) {
     Frames(2);
     ExpectNear(hero->position(), {1, 0, 0});
     EXPECT_TRUE(setter->HasBeenUnset());
+
+    // The followed object goes with its level: the follow ends without touching the hero.
+    Fire(*setter);
+    engine::Object::Destroy(&seat->gameObject());
+    Frames(2);
+    EXPECT_EQ(setter->RoutineCount(), 0);
 }
 
 TEST_F(CharacterTest, AParentingHoldsTwoSecondsThenGivesTheObjectBackWhereItStands) {

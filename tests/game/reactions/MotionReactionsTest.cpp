@@ -471,6 +471,13 @@ TEST_F(ThrowTest, APhysicsThrowWithoutETAIsPushedAlongTheThrowersForward) {
     EXPECT_FALSE(body->isKinematic());
     EXPECT_TRUE(body->useGravity());
     EXPECT_GT(body->velocity().x, 1.5f);
+
+    // A copy destroyed while held takes its body with it: the throw ends without pushing it.
+    Fire(*r);
+    ASSERT_EQ(Copies().size(), 2u);
+    engine::Object::Destroy(Copies()[1] == &body->gameObject() ? Copies()[0] : Copies()[1]);
+    Frames(3);
+    EXPECT_EQ(r->RoutineCount(), 2) << "only the two lifetime routines are left";
 }
 
 TEST_F(ThrowTest, CopiesGoEarlyThroughADestroyReactionAndWithTheirThrower) {
