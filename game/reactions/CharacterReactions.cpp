@@ -114,7 +114,12 @@ bool DelegateParentObject::ResolveParent() {
 void DelegateParentObject::Awake() {
     if (!ResolveParent()) return;
     if (!objectToParent) objectToParent = transform().parent();
-    if (objectToParent) originalParent = objectToParent->parent();
+    if (objectToParent) RememberOriginalParent(objectToParent->parent());
+}
+
+void DelegateParentObject::RememberOriginalParent(Transform* _parent) {
+    originalParent = _parent;
+    m_HadOriginalParent = _parent != nullptr;
 }
 
 void DelegateParentObject::Execute() {
@@ -133,24 +138,29 @@ engine::Routine DelegateParentObject::TimedDetachFromParent(float _timer) {
         t += Time::deltaTime();
         co_await NextFrame{};
     }
-    // Left where the new parent had taken it.
-    if (objectToParent && originalParent) objectToParent->SetParent(originalParent.Get(), true);
+    ReturnToOriginalParent();  // left where the new parent had taken it
 }
 
 // The restore acts on the object the attach moved, so an object parented elsewhere by default
 // (the reaction's own parent) is the one given back.
-void DelegateParentObject::RestoreParent() {
-    if (objectToParent && originalParent) objectToParent->SetParent(originalParent.Get(), true);
+void DelegateParentObject::ReturnToOriginalParent() {
+    Transform* moved = objectToParent.Get();
+    if (!moved) return;
+    if (Transform* parent = originalParent.Get()) {
+        moved->SetParent(parent, true);
+    } else if (m_HadOriginalParent && moved->parent()) {
+        engine::Object::Destroy(&moved->gameObject());
+    }
 }
 
-void DelegateParentObject::ResetMe() { RestoreParent(); }
+void DelegateParentObject::ResetMe() { ReturnToOriginalParent(); }
 
 void DelegateParentObject::StartLevel() {
     if (!isResetComponent) return;
-    if (originalParent)
-        RestoreParent();
+    if (originalParent || m_HadOriginalParent)
+        ReturnToOriginalParent();
     else if (objectToParent)
-        originalParent = objectToParent->parent();
+        RememberOriginalParent(objectToParent->parent());
 }
 
 // --- Spawning ----------------------------------------------------------------------------------

@@ -133,10 +133,15 @@ public:
 private:
     // triggeredParent from the body part when one is named; warns and answers false when unset.
     bool ResolveParent();
-    void RestoreParent();
     engine::Routine TimedDetachFromParent(float _timer);
+    // Gives the object back to originalParent. When that parent has been destroyed (its level
+    // is gone) the object belonged to the destroyed content and goes too, rather than riding
+    // on the character into the next level.
+    void ReturnToOriginalParent();
+    void RememberOriginalParent(engine::Transform* _parent);
 
     engine::Ref<engine::Transform> originalParent;
+    bool m_HadOriginalParent = false;
 };
 
 // Makes a copy of objectToSpawn at the spawn point that lives `duration` seconds.

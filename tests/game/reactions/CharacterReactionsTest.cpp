@@ -169,11 +169,15 @@ TEST_F(CharacterTest, AParentingHoldsTwoSecondsThenGivesTheObjectBackWhereItStan
     r->SetEnabled(true);
     EXPECT_EQ(ESM::Instance()->OnPuzzleReset.Count(), without + 1) << "one restore, however often enabled";
 
-    // The table goes with its level during the hold: nothing to return to, the hand keeps it.
+    // The table goes with its level during the hold: the apple was part of it and goes too,
+    // instead of staying in the hand for the next level.
     r->Execute();
     engine::Object::Destroy(&table->gameObject());
-    Frames(10);
-    EXPECT_EQ(apple->parent(), hand);
+    engine::Ref<Transform> held = apple;
+    Frames(6);
+    EXPECT_EQ(held->parent(), hand) << "still held until the time is up";
+    Frames(4);
+    EXPECT_FALSE(held);
 }
 
 TEST_F(CharacterTest, AParentingWithoutAParentWarnsWhenMadeAndAtEveryExecute) {
