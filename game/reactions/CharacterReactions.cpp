@@ -131,6 +131,45 @@ void DelegateParentObject::Execute() {
     if (getParentRotation) moved->SetRotation(parent->rotation());
     moved->SetParent(parent, true);
     if (parentTimer > 0) StartRoutine(TimedDetachFromParent(parentTimer), "TimedDetachFromParent");
+    if (m_HadOriginalParent && !IsRunning(m_Watch)) m_Watch = StartRoutine(WatchHome(), "WatchHome");
+}
+
+namespace {
+// True when `t` or one of its parents is to be destroyed at the end of this frame.
+bool Dying(const Transform* t) {
+    for (; t; t = t->parent())
+        if (t->gameObject().IsDestroyRequested()) return true;
+    return false;
+}
+}  // namespace
+
+bool DelegateParentObject::AwayFromDyingHome(Transform* _object) const {
+    engine::World* world = engine::World::Current();
+    if (!m_HadOriginalParent || !_object || !world || world->isTearingDown()) return false;
+    Transform* home = originalParent.Get();
+    if (home && _object->parent() == home) return false;  // back home
+    if (home && !Dying(home)) return false;
+    return !Dying(_object);  // it would outlive its level
+}
+
+engine::Routine DelegateParentObject::WatchHome() {
+    for (;;) {
+        co_await NextFrame{};
+        Transform* moved = objectToParent.Get();
+        if (!moved) co_return;
+        Transform* home = originalParent.Get();
+        if (home && moved->parent() == home) co_return;
+        if (AwayFromDyingHome(moved)) {
+            engine::Object::Destroy(&moved->gameObject());
+            co_return;
+        }
+    }
+}
+
+void DelegateParentObject::OnDestroy() {
+    AnimationEventDelegate::OnDestroy();
+    Transform* moved = objectToParent.Get();
+    if (moved && AwayFromDyingHome(moved)) engine::Object::Destroy(&moved->gameObject());
 }
 
 engine::Routine DelegateParentObject::TimedDetachFromParent(float _timer) {

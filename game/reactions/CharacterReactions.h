@@ -106,6 +106,8 @@ class DelegateParentObject : public AnimationEventDelegate {
 public:
     void Awake() override;
     void Execute() override;
+    // An object lent out of a level that is being destroyed goes with it.
+    void OnDestroy() override;
     void ResetMe() override;
     void StartLevel() override;
 
@@ -139,9 +141,13 @@ private:
     // on the character into the next level.
     void ReturnToOriginalParent();
     void RememberOriginalParent(engine::Transform* _parent);
+    // While the object is away: ends it with its old level, even when this reaction rides along.
+    engine::Routine WatchHome();
+    bool AwayFromDyingHome(engine::Transform* _object) const;
 
     engine::Ref<engine::Transform> originalParent;
-    bool m_HadOriginalParent = false;
+    bool m_HadOriginalParent = false;  // originalParent was set (it reads empty once destroyed)
+    engine::RoutineId m_Watch;
 };
 
 // Makes a copy of objectToSpawn at the spawn point that lives `duration` seconds.

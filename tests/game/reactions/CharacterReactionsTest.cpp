@@ -169,14 +169,12 @@ TEST_F(CharacterTest, AParentingHoldsTwoSecondsThenGivesTheObjectBackWhereItStan
     r->SetEnabled(true);
     EXPECT_EQ(ESM::Instance()->OnPuzzleReset.Count(), without + 1) << "one restore, however often enabled";
 
-    // The table goes with its level during the hold: the apple was part of it and goes too,
-    // instead of staying in the hand for the next level.
+    // The table goes with its level while the apple is held: the apple was part of it and goes
+    // too, instead of staying in the hand for the next level.
     r->Execute();
     engine::Object::Destroy(&table->gameObject());
     engine::Ref<Transform> held = apple;
-    Frames(6);
-    EXPECT_EQ(held->parent(), hand) << "still held until the time is up";
-    Frames(4);
+    Frames(2);  // well before its two seconds are up
     EXPECT_FALSE(held);
 }
 
