@@ -53,20 +53,20 @@ save("Meadow", obj("MeadowStaging", children=[
         obj("Grip", comps=[react("DelegateParentObject", "CorrectDelayEnd", 1, 0,
                                  bodyPartToUse="RightHand", parentTimer=2)]),
     ]),
-    obj("Bush", [7, 0.5, 4.5], id="bush", scale=[1.2, 1, 1.2], comps=[
+    obj("Bush", [4.3, 0.5, 5.3], id="bush", scale=[1.2, 1, 1.2], comps=[
         mesh("Sphere", "Leaf"),
         react("DelegateSineWaveAnimation", "IncorrectConclusion", 1, 0, moveInX=True, frequencyX=25,
               amplitudeX=0.12, moveInY=True, frequencyY=31, amplitudeY=0.05, duration=1.2),
     ]),
-    obj("Mill", [13, 1.3, 4.5], scale=[0.25, 1.3, 0.25], comps=[mesh("Cylinder", "Wood")]),
-    obj("MillBlades", [13, 2.5, 4.1], comps=[
+    obj("Mill", [12.4, 1.3, 5.5], scale=[0.25, 1.3, 0.25], comps=[mesh("Cylinder", "Wood")]),
+    obj("MillBlades", [12.4, 2.5, 5.1], comps=[
         react("DelegateRotate", "CorrectDelayEnd", 2, 0, zAxis=True, startRotation=0, endRotation=450, duration=1.5),
     ], children=[
         obj("BladeA", scale=[2.2, 0.25, 0.05], comps=[mesh("Cube", "Planks")]),
         obj("BladeB", scale=[0.25, 2.2, 0.05], comps=[mesh("Cube", "Planks")]),
     ]),
-    obj("SunflowerStem", [7.4, 0.7, 3.6], scale=[0.08, 0.7, 0.08], comps=[mesh("Cylinder", "Leaf")]),
-    obj("SunflowerHead", [7.4, 1.5, 3.6], id="flowerHead", comps=[
+    obj("SunflowerStem", [11.8, 0.7, 1.8], scale=[0.08, 0.7, 0.08], comps=[mesh("Cylinder", "Leaf")]),
+    obj("SunflowerHead", [11.8, 1.5, 1.8], id="flowerHead", comps=[
         react("DelegateLookAt", "CorrectStart", 2, 0, looker="#flowerHead", bodyPart="Head", timer=3),
     ], children=[
         obj("Petals", rot=[90, 0, 0], scale=[0.6, 0.05, 0.6], comps=[mesh("Cylinder", "Balloon")]),
@@ -166,8 +166,7 @@ save("Attic", obj("AtticStaging", children=[
         react("DelegateMoveCharacter", "CorrectStart", 2, 0, timer=0.7, characterObjectName="Player",
               findWithTag=True, objectToFollow="#hopSeat", isResetComponent=False),
     ]),
-    obj("Shelf", [13.4, 1.2, 4.7], scale=[1.2, 0.1, 0.6], comps=[mesh("Cube", "Wood")]),
-    obj("Bust", [13.4, 1.6, 4.6], id="bust", comps=[
+    obj("Bust", [6.5, 1.5, 4.9], id="bust", comps=[
         react("DelegateLookAt", "CorrectStart", 2, 0, looker="#bust", bodyPart="Head", timer=2.5),
     ], children=[
         obj("BustHead", scale=[0.45, 0.55, 0.45], comps=[mesh("Sphere", "Stone")]),
