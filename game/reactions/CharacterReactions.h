@@ -51,6 +51,11 @@ class DelegateMoveCharacter : public CharacterMoverBase {
 public:
     void Execute() override;
 
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        _rules.required.push_back("characterObjectName");
+        _rules.required.push_back("objectToFollow");
+    }
+
     template <class V>
     void Fields(V& v) {
         AnimationEventDelegate::Fields(v);
@@ -73,6 +78,11 @@ public:
     void Unset();
     bool HasBeenUnset() const { return hasBeenUnset; }
 
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        _rules.required.push_back("characterObjectName");
+        _rules.required.push_back("objectToFollow");
+    }
+
     template <class V>
     void Fields(V& v) {
         AnimationEventDelegate::Fields(v);
@@ -89,6 +99,10 @@ private:
 class DelegateUnsetMoveCharacter : public AnimationEventDelegate {
 public:
     void Execute() override;
+
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        _rules.required.push_back("m_Setter");
+    }
 
     template <class V>
     void Fields(V& v) {
@@ -112,6 +126,10 @@ public:
     void StartLevel() override;
 
     engine::Transform* OriginalParent() const { return originalParent.Get(); }
+
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        if (bodyPartToUse == CharacterBodyParts::None) _rules.required.push_back("triggeredParent");
+    }
 
     template <class V>
     void Fields(V& v) {
@@ -157,6 +175,11 @@ public:
     void Execute() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        _rules.required.push_back("objectToSpawn");
+        if (bodyPartToUse == CharacterBodyParts::None) _rules.required.push_back("originObject");
+    }
 
     template <class V>
     void Fields(V& v) {

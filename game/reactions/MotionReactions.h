@@ -31,6 +31,12 @@ public:
     void ResetMe() override;
     void StartLevel() override;
 
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        _rules.required.push_back("translatedObject");
+        _rules.required.push_back("start");
+        _rules.required.push_back("end");
+    }
+
     template <class V>
     void Fields(V& v) {
         AnimationEventDelegate::Fields(v);
@@ -85,6 +91,10 @@ public:
     void Start() override;
     void Execute() override;
 
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        if (!usePlayer) _rules.required.push_back("target");
+    }
+
     template <class V>
     void Fields(V& v) {
         AnimationEventDelegate::Fields(v);
@@ -115,6 +125,10 @@ public:
     void Execute() override;
     void ResetMe() override;
     void StartLevel() override;
+
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        _rules.required.push_back("scaledObject");
+    }
 
     template <class V>
     void Fields(V& v) {
@@ -185,6 +199,12 @@ public:
     void ResetMe() override;
     void StartLevel() override { ResetMe(); }
 
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        _rules.required.push_back("objectToMove");
+        _rules.required.push_back("start");
+        _rules.required.push_back("end");
+    }
+
     template <class V>
     void Fields(V& v) {
         AnimationEventDelegate::Fields(v);
@@ -212,6 +232,11 @@ public:
     void Execute() override;
     void ResetMe() override;
     void StartLevel() override { ResetMe(); }
+
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        _rules.required.push_back("looker");
+        if (bodyPart == CharacterBodyParts::None) _rules.required.push_back("lookAtTarget");
+    }
 
     template <class V>
     void Fields(V& v) {
@@ -241,6 +266,12 @@ public:
     void Execute() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+    void DescribeContent(ReactionContentRules& _rules) const override {
+        _rules.required.push_back("thrownObject");
+        if (!useCharacterHand) _rules.required.push_back("pointA");
+        if (!usePhysics) _rules.required.push_back("pointB");
+    }
 
     template <class V>
     void Fields(V& v) {

@@ -11,6 +11,7 @@
 #include "game/core/LevelManager.h"
 #include "game/reactions/MathParabola.h"
 #include "game/reactions/MotionReactions.h"
+#include "game/reactions/ReactionChecks.h"
 #include "tests/game/GameFixture.h"
 
 using namespace quillo_test;
@@ -499,6 +500,35 @@ TEST_F(ThrowTest, CopiesGoEarlyThroughADestroyReactionAndWithTheirThrower) {
     engine::Object::Destroy(&r->gameObject());
     Frames(1);
     EXPECT_TRUE(Copies().empty()) << "no copy outlives its thrower (and its level)";
+}
+
+}  // namespace
+
+namespace {
+
+// The checker names the references each kind cannot act without, and only those its settings
+// leave it needing (a body part or the hero's hand stands in for a reference).
+TEST_F(MotionTest, TheCheckerNamesTheUnsetReferencesEachKindNeeds) {
+    Write("Levels/Bare.json", R"({"type": "Template", "root": {"name": "Bare", "components": [
+        {"type": "CompleteLevelData", "m_LevelPuzzleData": "Data/L1_Puzzles"}],
+      "children": [{"name": "R", "components": [
+        {"type": "DelegateTranslate"},
+        {"type": "DelegateScale", "usePlayer": false},
+        {"type": "DelegateScale"},
+        {"type": "DelegateLookAt", "looker": "#r", "bodyPart": "Head"},
+        {"type": "DelegateThrowObject", "useCharacterHand": true, "usePhysics": true},
+        {"type": "DelegateMoveCharacter", "characterObjectName": "Player"},
+        {"type": "DelegateParentObject", "bodyPartToUse": "RightHand"},
+        {"type": "DelegateSpawnObject"}], "id": "r"}]}})");
+    std::vector<std::string> seen;
+    for (const engine::Problem& p : CheckLevelReactions())
+        if (p.file.find("Bare") != std::string::npos)
+            seen.push_back(p.pointer.substr(p.pointer.rfind('/') + 1) + " " +
+                           p.message.substr(p.message.find('\'', p.message.find("reference"))));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 'translatedObject' is unset", "0 'start' is unset",
+                                              "0 'end' is unset", "1 'target' is unset",
+                                              "4 'thrownObject' is unset", "5 'objectToFollow' is unset",
+                                              "7 'objectToSpawn' is unset", "7 'originObject' is unset"}));
 }
 
 }  // namespace
