@@ -85,6 +85,7 @@ RATIOS = [
     # The raise is timed with the frame that runs the Executes; the frame alone is shown too.
     ("reaction raise+frame vs plain loop", "BM_ReactionRaise", "BM_ReactionPlainLoop", None, None),
     ("reaction frame alone vs plain loop", "BM_ReactionFrameOnly", "BM_ReactionPlainLoop", None, None),
+    ("motion reactions vs plain animator", "BM_MotionReactionsFrame", "BM_PlainAnimatorFrame", None, None),
 ]
 
 

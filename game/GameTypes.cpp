@@ -20,6 +20,7 @@
 #include "game/reactions/AnimationEventDelegate.h"
 #include "game/reactions/CharacterPartsReference.h"
 #include "game/reactions/VisualReactions.h"
+#include "game/reactions/MotionReactions.h"
 #include "game/ui/DialogueBox.h"
 #include "game/ui/LanguageData.h"
 #include "game/ui/LanguageManager.h"
@@ -108,6 +109,7 @@ void RegisterGameTypes() {
     RegisterComponent<CharacterPartsReference>("CharacterPartsReference");
     RegisterActionTypes();
     RegisterVisualReactionTypes();
+    RegisterMotionReactionTypes();
 
     auto& clips = RegisterComponent<StageClipSetter>("StageClipSetter");
     RegisterOperation(clips, "SetAnimationClipsInvoke", &StageClipSetter::SetAnimationClipsInvoke);
