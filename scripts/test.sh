@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh python3-jsonschema xvfb xauth
+bash scripts/deps.sh python3-jsonschema xvfb xauth chromium  # chromium: the timeline page test
 # The window tests run under Xvfb; without it they would fail one by one, so stop here and say why.
 if ! command -v xvfb-run >/dev/null; then
     echo "xvfb-run is missing after scripts/deps.sh (package xvfb): the desktop tests cannot run" >&2
