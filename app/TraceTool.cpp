@@ -41,11 +41,20 @@ std::string Escape(const std::string& s) {
     std::string out;
     for (const char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -125,17 +134,22 @@ bool Read(std::istream& in, std::optional<int> level, Timeline& out, std::string
                 open.erase(it);
             }
         } else if (j.contains("sdk")) {
-            if (keep) out.marks.push_back({t, "SDK", "sdk", j["sdk"].get<std::string>() + " " + j["args"].dump() +
-                                                                (j.contains("result") ? " → " + j["result"].dump() : "")});
+            if (keep)
+                out.marks.push_back({t, "SDK", "sdk",
+                                     j["sdk"].get<std::string>() + " " + j["args"].dump() +
+                                         (j.contains("result") ? " → " + j["result"].dump() : "")});
         } else if (j.contains("input")) {
             if (keep)
                 out.marks.push_back({t, "Input", "input",
-                                     j["input"].get<std::string>() + " " + j.value("path", j.value("value", Json("")).dump()) +
-                                         " " + j.value("status", "")});
+                                     j["input"].get<std::string>() + " " +
+                                         j.value("path", j.value("value", Json("")).dump()) + " " +
+                                         j.value("status", "")});
         } else if (j.contains("inspect")) {
             if (keep) out.marks.push_back({t, "Input", "inspect", "inspect " + j.dump()});
         } else if (j.contains("log")) {
-            if (keep) out.marks.push_back({t, "Log", "log", j["log"].get<std::string>() + ": " + j.value("msg", "")});
+            if (keep)
+                out.marks.push_back(
+                    {t, "Log", "log", j["log"].get<std::string>() + ": " + j.value("msg", "")});
         } else if (j.contains("haptic") || j.contains("link")) {
             if (keep) out.marks.push_back({t, "Input", "other", j.dump()});
         }
@@ -148,8 +162,8 @@ bool Read(std::istream& in, std::optional<int> level, Timeline& out, std::string
     }
     for (const auto& [s, since] : open) out.bands.push_back({s, since, out.end});
     if (level && played < *level) {
-        error = "the trace has " + std::to_string(played) + " level" + (played == 1 ? "" : "s") + " played, not " +
-                std::to_string(*level);
+        error = "the trace has " + std::to_string(played) + " level" + (played == 1 ? "" : "s") +
+                " played, not " + std::to_string(*level);
         return false;
     }
     if (level) {
@@ -196,17 +210,18 @@ std::string Page(const Timeline& tl, const std::string& title) {
     // The time axis: a tick every second, a number every five.
     for (int s = static_cast<int>(std::ceil(tl.start)); s <= static_cast<int>(tl.end); ++s) {
         const bool major = s % 5 == 0;
-        svg << "<line x1=\"" << Num(x(s)) << "\" y1=\"" << Num(kTop - (major ? 10 : 5)) << "\" x2=\"" << Num(x(s))
-            << "\" y2=\"" << Num(height - 30) << "\" class=\"" << (major ? "tick major" : "tick") << "\"/>";
+        svg << "<line x1=\"" << Num(x(s)) << "\" y1=\"" << Num(kTop - (major ? 10 : 5)) << "\" x2=\""
+            << Num(x(s)) << "\" y2=\"" << Num(height - 30) << "\" class=\"" << (major ? "tick major" : "tick")
+            << "\"/>";
         if (major)
             svg << "<text x=\"" << Num(x(s)) << "\" y=\"" << Num(kTop - 14) << "\" class=\"time\">" << s
                 << " s</text>";
         svg << "\n";
     }
     for (const auto& [t, name] : tl.levels)
-        svg << "<line x1=\"" << Num(x(t)) << "\" y1=\"20\" x2=\"" << Num(x(t)) << "\" y2=\"" << Num(height - 30)
-            << "\" class=\"level\"/><text x=\"" << Num(x(t) + 4) << "\" y=\"34\" class=\"levelname\">"
-            << Escape(name) << "</text>\n";
+        svg << "<line x1=\"" << Num(x(t)) << "\" y1=\"20\" x2=\"" << Num(x(t)) << "\" y2=\""
+            << Num(height - 30) << "\" class=\"level\"/><text x=\"" << Num(x(t) + 4)
+            << "\" y=\"34\" class=\"levelname\">" << Escape(name) << "</text>\n";
     for (const Band& b : tl.bands) {
         const double y = rowY("Screen " + b.row);
         svg << "<rect x=\"" << Num(x(b.from)) << "\" y=\"" << Num(y + 5) << "\" width=\""
@@ -218,46 +233,48 @@ std::string Page(const Timeline& tl, const std::string& title) {
         const double cx = x(m.t), cy = rowY(m.row) + kRowHeight / 2;
         const std::string tip = "<title>" + Num(m.t) + " s " + Escape(m.label) + "</title>";
         if (m.kind == "reaction" || m.kind == "action") {
-            svg << "<path d=\"M" << Num(cx) << " " << Num(cy - 7) << " l6 7 l-6 7 l-6 -7 z\" class=\"" << m.kind
-                << "\">" << tip << "</path>\n";
+            svg << "<path d=\"M" << Num(cx) << " " << Num(cy - 7) << " l6 7 l-6 7 l-6 -7 z\" class=\""
+                << m.kind << "\">" << tip << "</path>\n";
         } else if (m.kind == "sdk" || m.kind == "input" || m.kind == "inspect" || m.kind == "log" ||
                    m.kind == "other") {
-            svg << "<rect x=\"" << Num(cx - 2) << "\" y=\"" << Num(cy - 8) << "\" width=\"4\" height=\"16\" class=\""
-                << m.kind << "\">" << tip << "</rect>\n";
+            svg << "<rect x=\"" << Num(cx - 2) << "\" y=\"" << Num(cy - 8)
+                << "\" width=\"4\" height=\"16\" class=\"" << m.kind << "\">" << tip << "</rect>\n";
         } else {
-            svg << "<circle cx=\"" << Num(cx) << "\" cy=\"" << Num(cy) << "\" r=\"6\" class=\"" << m.kind << "\">"
-                << tip << "</circle>\n";
+            svg << "<circle cx=\"" << Num(cx) << "\" cy=\"" << Num(cy) << "\" r=\"6\" class=\"" << m.kind
+                << "\">" << tip << "</circle>\n";
         }
     }
     svg << "</svg>\n";
 
     std::ostringstream html;
-    html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << Escape(title) << "</title>\n"
-         << "<style>\n"
-            "body{margin:0;font:13px sans-serif;background:#fff;color:#222}\n"
-            "header{padding:8px 12px}h1{font-size:16px;margin:0 0 4px}\n"
-            ".legend span{display:inline-block;margin-right:14px}\n"
-            ".legend i{display:inline-block;width:12px;height:12px;margin-right:4px;vertical-align:-2px}\n"
-            ".even{fill:#f4f5f8}.odd{fill:#e9ebf1}.name{font-size:12px;fill:#333}\n"
-            ".tick{stroke:#d0d3db;stroke-width:1}.tick.major{stroke:#a9adb8}.time{font-size:11px;fill:#555}\n"
-            ".level{stroke:#3a4a8a;stroke-width:2;stroke-dasharray:4 3}.levelname{font-size:12px;fill:#3a4a8a}\n"
-            ".band{fill:#7fb2e5}.right{fill:#1f9d3a}.wrong{fill:#d62828}.flow{fill:#2b59c3}.event{fill:#777}\n"
-            ".reaction{fill:#8e3fd0}.action{fill:#d07a1f}.sdk{fill:#f0a020}.input{fill:#111}\n"
-            ".inspect{fill:#13a3a3}.log{fill:#c0006a}.other{fill:#888}\n"
-            "</style></head><body>\n<header><h1>"
-         << Escape(title) << "</h1><div class=\"legend\">"
-         << "<span><i style=\"background:#1f9d3a\"></i>right answer events</span>"
-            "<span><i style=\"background:#d62828\"></i>wrong answer events</span>"
-            "<span><i style=\"background:#2b59c3\"></i>level flow events</span>"
-            "<span><i style=\"background:#777\"></i>other events</span>"
-            "<span><i style=\"background:#8e3fd0\"></i>reactions</span>"
-            "<span><i style=\"background:#d07a1f\"></i>actions</span>"
-            "<span><i style=\"background:#7fb2e5\"></i>screens shown</span>"
-            "<span><i style=\"background:#f0a020\"></i>SDK calls</span>"
-            "<span><i style=\"background:#111\"></i>input</span>"
-            "<span><i style=\"background:#c0006a\"></i>warnings and errors</span>"
-            "</div></header>\n"
-         << svg.str() << "</body></html>\n";
+    html
+        << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << Escape(title) << "</title>\n"
+        << "<style>\n"
+           "body{margin:0;font:13px sans-serif;background:#fff;color:#222}\n"
+           "header{padding:8px 12px}h1{font-size:16px;margin:0 0 4px}\n"
+           ".legend span{display:inline-block;margin-right:14px}\n"
+           ".legend i{display:inline-block;width:12px;height:12px;margin-right:4px;vertical-align:-2px}\n"
+           ".even{fill:#f4f5f8}.odd{fill:#e9ebf1}.name{font-size:12px;fill:#333}\n"
+           ".tick{stroke:#d0d3db;stroke-width:1}.tick.major{stroke:#a9adb8}.time{font-size:11px;fill:#555}\n"
+           ".level{stroke:#3a4a8a;stroke-width:2;stroke-dasharray:4 "
+           "3}.levelname{font-size:12px;fill:#3a4a8a}\n"
+           ".band{fill:#7fb2e5}.right{fill:#1f9d3a}.wrong{fill:#d62828}.flow{fill:#2b59c3}.event{fill:#777}\n"
+           ".reaction{fill:#8e3fd0}.action{fill:#d07a1f}.sdk{fill:#f0a020}.input{fill:#111}\n"
+           ".inspect{fill:#13a3a3}.log{fill:#c0006a}.other{fill:#888}\n"
+           "</style></head><body>\n<header><h1>"
+        << Escape(title) << "</h1><div class=\"legend\">"
+        << "<span><i style=\"background:#1f9d3a\"></i>right answer events</span>"
+           "<span><i style=\"background:#d62828\"></i>wrong answer events</span>"
+           "<span><i style=\"background:#2b59c3\"></i>level flow events</span>"
+           "<span><i style=\"background:#777\"></i>other events</span>"
+           "<span><i style=\"background:#8e3fd0\"></i>reactions</span>"
+           "<span><i style=\"background:#d07a1f\"></i>actions</span>"
+           "<span><i style=\"background:#7fb2e5\"></i>screens shown</span>"
+           "<span><i style=\"background:#f0a020\"></i>SDK calls</span>"
+           "<span><i style=\"background:#111\"></i>input</span>"
+           "<span><i style=\"background:#c0006a\"></i>warnings and errors</span>"
+           "</div></header>\n"
+        << svg.str() << "</body></html>\n";
     return html.str();
 }
 
@@ -296,7 +313,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillo-trace: %s: %s\n", traceFile.c_str(), error.c_str());
         return 1;
     }
-    const std::string title = "Quillo timeline: " + traceFile + (level ? ", level " + std::to_string(*level) : "");
+    const std::string title =
+        "Quillo timeline: " + traceFile + (level ? ", level " + std::to_string(*level) : "");
     const std::string page = Page(tl, title);
     if (htmlFile.empty()) {
         std::fputs(page.c_str(), stdout);

@@ -12,10 +12,10 @@
 namespace {
 
 TEST(CommandLineTest, GoodOptionsParse) {
-    const auto r = quillo::ParseCommandLine({"--headless", "--dt=0.25", "--frames", "12", "--data-dir", "/tmp/q",
-                                             "--setting", "MoneyMoney=500", "--level", "3", "--inspect-every", "8",
-                                             "Sun:Light:color", "Levels/Meadow/Crate", "Quillo:Animator:override.Idle",
-                                             "--trace", "-"});
+    const auto r = quillo::ParseCommandLine({"--headless", "--dt=0.25", "--frames", "12", "--data-dir",
+                                             "/tmp/q", "--setting", "MoneyMoney=500", "--level", "3",
+                                             "--inspect-every", "8", "Sun:Light:color", "Levels/Meadow/Crate",
+                                             "Quillo:Animator:override.Idle", "--trace", "-"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.inspectEvery, 8);
     EXPECT_EQ(r.options.inspectTargets,
