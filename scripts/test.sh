@@ -39,4 +39,8 @@ if ! build/app/quillo-content schema | cmp -s - content/schema.json; then
     echo "content/schema.json is out of date: run build/app/quillo-content schema content/schema.json" >&2
     exit 1
 fi
+if ! build/app/quillo-content properties | cmp -s - docs/inspect.md; then
+    echo "docs/inspect.md is out of date: run build/app/quillo-content properties docs/inspect.md" >&2
+    exit 1
+fi
 python3 scripts/validate_content.py content/
