@@ -83,6 +83,7 @@ struct Timeline {
     std::vector<std::string> screenRows;
     int stages = 1;
     double start = 0, end = 0;
+    int skipped = 0;  // lines that are not trace lines
 };
 
 // Reads the trace; with `level` keeps the lines of that level played (1-based).
@@ -92,12 +93,13 @@ bool Read(std::istream& in, std::optional<int> level, Timeline& out, std::string
     std::map<std::string, double> open;  // screen -> since when shown
     bool any = false;
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    while (std::getline(in, line)) {
         if (line.empty()) continue;
         Json j = Json::parse(line, nullptr, false);
         if (j.is_discarded() || !j.is_object() || !j.contains("t") || !j["t"].is_number()) {
-            error = "line " + std::to_string(number) + " is not a trace line";
-            return false;
+            // A trace written to stdout (--trace -) shares it with the run's own lines.
+            ++out.skipped;
+            continue;
         }
         const double t = j["t"].get<double>();
         if (j.contains("event") && j["event"] == "OnPlayLevel") ++played;
@@ -164,6 +166,10 @@ bool Read(std::istream& in, std::optional<int> level, Timeline& out, std::string
     if (level && played < *level) {
         error = "the trace has " + std::to_string(played) + " level" + (played == 1 ? "" : "s") +
                 " played, not " + std::to_string(*level);
+        return false;
+    }
+    if (!any) {
+        error = "no trace lines";
         return false;
     }
     if (level) {
@@ -313,6 +319,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillo-trace: %s: %s\n", traceFile.c_str(), error.c_str());
         return 1;
     }
+    if (tl.skipped)
+        std::fprintf(stderr, "quillo-trace: %s: left out %d line%s that are not from the trace\n",
+                     traceFile.c_str(), tl.skipped, tl.skipped == 1 ? "" : "s");
     const std::string title =
         "Quillo timeline: " + traceFile + (level ? ", level " + std::to_string(*level) : "");
     const std::string page = Page(tl, title);
