@@ -21,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UIInput.h"
 #include "game/core/EventSubscriptionManager.h"
 
 namespace quillo {
@@ -251,6 +252,32 @@ bool Destroyed(const engine::GameObject& go) {
 
 }  // namespace
 
+// The live inspectors, told of every destruction by the world.
+struct InspectorWatch {
+    static std::vector<Inspector*>& All() {
+        static std::vector<Inspector*> all;
+        return all;
+    }
+    static void Destroyed(const engine::GameObject& go) {
+        const std::string path = engine::UIInput::PathOf(go);
+        for (Inspector* i : All()) {
+            auto& list = i->m_Destroyed;
+            if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+        }
+    }
+};
+
+Inspector::Inspector() {
+    if (InspectorWatch::All().empty()) engine::World::SetDestroyObserver(&InspectorWatch::Destroyed);
+    InspectorWatch::All().push_back(this);
+}
+
+Inspector::~Inspector() {
+    auto& all = InspectorWatch::All();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (all.empty()) engine::World::SetDestroyObserver(nullptr);
+}
+
 const std::vector<std::pair<std::string, std::vector<std::string>>>& Inspector::PropertyNames() {
     static const std::vector<std::pair<std::string, std::vector<std::string>>> names = {
         {"GameObject", {"active", "activeInHierarchy", "name", "tag", "layer"}},
@@ -291,15 +318,26 @@ engine::GameObject* Inspector::FindObject(const std::string& path, std::string* 
             if (found) break;
         }
     }
-    const auto seen = m_Seen.find(path);
-    if (found && !Destroyed(*found)) {
-        m_Seen[path] = found;
-        return found;
-    }
+    if (found && !Destroyed(*found)) return found;
     if (error) {
-        *error = found || (seen != m_Seen.end() && !seen->second)
-                     ? "the object at '" + path + "' was destroyed"
-                     : "no object at '" + path + "'";
+        // The object itself, or one under an object destroyed since (its children went with it).
+        std::string_view asked = path;
+        if (!asked.empty() && asked.front() == '/') asked.remove_prefix(1);
+        bool destroyed = found != nullptr;
+        std::string under;
+        for (const std::string& gone : m_Destroyed) {
+            destroyed |= asked == gone || (asked.find('/') == std::string_view::npos &&
+                                           gone.ends_with("/" + std::string(asked)));
+            if (asked.starts_with(gone) && asked.size() > gone.size() && asked[gone.size()] == '/' &&
+                gone.size() > under.size())
+                under = gone;
+        }
+        if (destroyed)
+            *error = "the object at '" + path + "' was destroyed";
+        else if (!under.empty())
+            *error = "'" + path + "' is under '" + under + "', which was destroyed";
+        else
+            *error = "no object at '" + path + "'";
     }
     return nullptr;
 }

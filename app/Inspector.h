@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,12 @@ namespace quillo {
 
 class Inspector {
 public:
+    // Keeps the paths of objects destroyed while it lives, to tell them from ones never there.
+    Inspector();
+    ~Inspector();
+    Inspector(const Inspector&) = delete;
+    Inspector& operator=(const Inspector&) = delete;
+
     // Writes "value" into `j`, or "error" naming what was not found (the object, the component
     // or the property, with what there is instead).
     void Inspect(const std::string& path, const std::string& component, const std::string& property,
@@ -37,8 +42,9 @@ public:
     engine::GameObject* FindObject(const std::string& path, std::string* error);
 
 private:
-    // Objects found before, by path, so one destroyed since is reported as destroyed.
-    std::unordered_map<std::string, engine::Ref<engine::GameObject>> m_Seen;
+    friend struct InspectorWatch;
+    // Paths of the objects destroyed so far (a path under one of them went with it).
+    std::vector<std::string> m_Destroyed;
 };
 
 class Trace;

@@ -143,13 +143,19 @@ TEST_F(InspectorTest, WhatIsNotThereIsNamedInTheError) {
 }
 
 TEST_F(InspectorTest, ADestroyedObjectIsReportedAsDestroyed) {
-    ASSERT_TRUE(Read(inspector, "Prop/Hidden", "GameObject", "active").contains("value"));
     engine::Object::Destroy(GameObject::Find("Prop"));
     // Until the end of the frame it is still there, but on its way out.
     EXPECT_EQ(Read(inspector, "Prop", "GameObject", "active")["error"], "the object at 'Prop' was destroyed");
     world.Step(kDt);
+    // Gone now; its child went with it, and what was never there is still not there.
+    EXPECT_EQ(Read(inspector, "Prop", "Transform", "position")["error"],
+              "the object at 'Prop' was destroyed");
     EXPECT_EQ(Read(inspector, "Prop/Hidden", "GameObject", "active")["error"],
-              "the object at 'Prop/Hidden' was destroyed");
+              "'Prop/Hidden' is under 'Prop', which was destroyed");
+    EXPECT_EQ(Read(inspector, "Props", "GameObject", "active")["error"], "no object at 'Props'");
+    // One made again at the same path is read as it is.
+    GameObject::Create("Prop");
+    EXPECT_EQ(Read(inspector, "Prop", "GameObject", "active")["value"], true);
 }
 
 // The bundled game, run in this process: its scene as the players get it.
