@@ -235,8 +235,11 @@ std::string Page(const Timeline& tl, const std::string& title) {
             << "\" class=\"band\"><title>" << Escape(b.row) << " " << Num(b.from) << "–" << Num(b.to)
             << " s</title></rect>\n";
     }
+    // Marks of one row at one moment sit side by side, so a burst of events shows as a cluster.
+    std::map<std::pair<std::string, double>, int> together;
     for (const Mark& m : tl.marks) {
-        const double cx = x(m.t), cy = rowY(m.row) + kRowHeight / 2;
+        const int nth = together[{m.row, m.t}]++;
+        const double cx = x(m.t) + 5 * nth, cy = rowY(m.row) + kRowHeight / 2;
         const std::string tip = "<title>" + Num(m.t) + " s " + Escape(m.label) + "</title>";
         if (m.kind == "reaction" || m.kind == "action") {
             svg << "<path d=\"M" << Num(cx) << " " << Num(cy - 7) << " l6 7 l-6 7 l-6 -7 z\" class=\""
@@ -267,6 +270,8 @@ std::string Page(const Timeline& tl, const std::string& title) {
            ".band{fill:#7fb2e5}.right{fill:#1f9d3a}.wrong{fill:#d62828}.flow{fill:#2b59c3}.event{fill:#777}\n"
            ".reaction{fill:#8e3fd0}.action{fill:#d07a1f}.sdk{fill:#f0a020}.input{fill:#111}\n"
            ".inspect{fill:#13a3a3}.log{fill:#c0006a}.other{fill:#888}\n"
+           "table{border-collapse:collapse;margin:16px 12px;font-size:12px}\n"
+           "td,th{padding:2px 10px;text-align:left;border-bottom:1px solid #e3e5ea}\n"
            "</style></head><body>\n<header><h1>"
         << Escape(title) << "</h1><div class=\"legend\">"
         << "<span><i style=\"background:#1f9d3a\"></i>right answer events</span>"
@@ -280,7 +285,16 @@ std::string Page(const Timeline& tl, const std::string& title) {
            "<span><i style=\"background:#111\"></i>input</span>"
            "<span><i style=\"background:#c0006a\"></i>warnings and errors</span>"
            "</div></header>\n"
-        << svg.str() << "</body></html>\n";
+        << svg.str();
+    // Every mark in words, in time order, for reading and searching.
+    html << "<table><tr><th>t (s)</th><th>row</th><th>what</th></tr>\n";
+    std::vector<const Mark*> order;
+    for (const Mark& m : tl.marks) order.push_back(&m);
+    std::stable_sort(order.begin(), order.end(), [](const Mark* a, const Mark* b) { return a->t < b->t; });
+    for (const Mark* m : order)
+        html << "<tr><td>" << Num(m->t) << "</td><td>" << Escape(m->row) << "</td><td>" << Escape(m->label)
+             << "</td></tr>\n";
+    html << "</table></body></html>\n";
     return html.str();
 }
 
@@ -322,8 +336,8 @@ int main(int argc, char** argv) {
     if (tl.skipped)
         std::fprintf(stderr, "quillo-trace: %s: left out %d line%s that are not from the trace\n",
                      traceFile.c_str(), tl.skipped, tl.skipped == 1 ? "" : "s");
-    const std::string title =
-        "Quillo timeline: " + traceFile + (level ? ", level " + std::to_string(*level) : "");
+    const std::string name = traceFile.substr(traceFile.find_last_of('/') + 1);
+    const std::string title = "Quillo timeline: " + name + (level ? ", level " + std::to_string(*level) : "");
     const std::string page = Page(tl, title);
     if (htmlFile.empty()) {
         std::fputs(page.c_str(), stdout);
