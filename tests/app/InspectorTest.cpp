@@ -250,6 +250,9 @@ TEST_F(BundledGame, TheConductorRunsFirstAndTheInspectorSeesTheStagesClips) {
               sun);
     EXPECT_EQ(Read(inspector, "Quillo/GameplayCamera", "Camera", "enabled")["value"], false)
         << "the main menu";
+    // The main menu gives the face the looks manager's default colour.
+    EXPECT_EQ(Read(inspector, "Quillo/Rig/Face", "Material", "color._BaseColor")["value"],
+              Json({1, 0.95, 0.85, 1}));
     EXPECT_TRUE(Read(inspector, "Quillo/Rig/Body", "Material", "colors")["value"].contains("_BaseColor"));
     EXPECT_TRUE(Read(inspector, "Quillo/HappyParticles", "ParticleSystem", "playing")["value"].is_boolean());
     EXPECT_EQ(Read(inspector, "Hub", "EventSubscriptionManager", "IsPremiumOption")["value"], false);
