@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -106,7 +107,9 @@ bool Read(std::istream& in, std::optional<int> level, Timeline& out, std::string
         const bool keep = !level || played == *level;
         if (j.contains("sdk") && j["sdk"] == "GetLevelName" && j["result"].is_string())
             levelName = j["result"].get<std::string>();
-        if (j.contains("event")) {
+        // Reaction and action lines name their hub moment in "event" too; they are not hub events.
+        const bool staging = j.contains("reaction") || j.contains("action");
+        if (j.contains("event") && !staging) {
             const std::string e = j["event"].get<std::string>();
             if (e == "OnLevelLoad" || e == "OnLevelReset") stage = 0;
             if (e == "OnPlayLevel" && keep) out.levels.emplace_back(t, levelName);
@@ -117,7 +120,7 @@ bool Read(std::istream& in, std::optional<int> level, Timeline& out, std::string
             }
             // The level manager moves on in its handler of this event.
             if (e == "OnAnimationCorrectFinished") ++stage;
-        } else if (j.contains("reaction") || j.contains("action")) {
+        } else if (staging) {
             const bool reaction = j.contains("reaction");
             const int s = j.value("stage", stage);
             if (keep)
@@ -185,7 +188,7 @@ bool Read(std::istream& in, std::optional<int> level, Timeline& out, std::string
     return true;
 }
 
-constexpr double kLeft = 150, kTop = 70, kRowHeight = 26, kPxPerSecond = 40;
+constexpr double kLeft = 150, kTop = 70, kRowHeight = 30, kPxPerSecond = 40;
 
 std::string Page(const Timeline& tl, const std::string& title) {
     std::vector<std::string> rows;
@@ -235,21 +238,27 @@ std::string Page(const Timeline& tl, const std::string& title) {
             << "\" class=\"band\"><title>" << Escape(b.row) << " " << Num(b.from) << "–" << Num(b.to)
             << " s</title></rect>\n";
     }
-    // Marks of one row at one moment sit side by side, so a burst of events shows as a cluster.
-    std::map<std::pair<std::string, double>, int> together;
+    // Marks of one row at one moment sit side by side, so a burst of events shows as a cluster;
+    // in a stage's row the events run along the top half and its reactions and actions below.
+    std::map<std::tuple<std::string, double, bool>, int> together;
     for (const Mark& m : tl.marks) {
-        const int nth = together[{m.row, m.t}]++;
-        const double cx = x(m.t) + 5 * nth, cy = rowY(m.row) + kRowHeight / 2;
+        const bool staged = m.kind == "reaction" || m.kind == "action";
+        const int nth = together[{m.row, m.t, staged}]++;
+        const bool stageRow = m.row.starts_with("Stage ");
+        const double top = rowY(m.row);
+        const double cx = x(m.t) + 5 * nth, cy = !stageRow ? top + kRowHeight / 2
+                                                 : staged  ? top + kRowHeight * 0.7
+                                                           : top + kRowHeight * 0.32;
         const std::string tip = "<title>" + Num(m.t) + " s " + Escape(m.label) + "</title>";
         if (m.kind == "reaction" || m.kind == "action") {
-            svg << "<path d=\"M" << Num(cx) << " " << Num(cy - 7) << " l6 7 l-6 7 l-6 -7 z\" class=\""
+            svg << "<path d=\"M" << Num(cx) << " " << Num(cy - 5) << " l5 5 l-5 5 l-5 -5 z\" class=\""
                 << m.kind << "\">" << tip << "</path>\n";
         } else if (m.kind == "sdk" || m.kind == "input" || m.kind == "inspect" || m.kind == "log" ||
                    m.kind == "other") {
             svg << "<rect x=\"" << Num(cx - 2) << "\" y=\"" << Num(cy - 8)
                 << "\" width=\"4\" height=\"16\" class=\"" << m.kind << "\">" << tip << "</rect>\n";
         } else {
-            svg << "<circle cx=\"" << Num(cx) << "\" cy=\"" << Num(cy) << "\" r=\"6\" class=\"" << m.kind
+            svg << "<circle cx=\"" << Num(cx) << "\" cy=\"" << Num(cy) << "\" r=\"5\" class=\"" << m.kind
                 << "\">" << tip << "</circle>\n";
         }
     }

@@ -22,6 +22,7 @@ from desktop_e2e import read_png  # noqa: E402
 
 SKIP = 77
 GREEN, RED, BAND, SDK = (0x1F, 0x9D, 0x3A), (0xD6, 0x28, 0x28), (0x7F, 0xB2, 0xE5), (0xF0, 0xA0, 0x20)
+PURPLE = (0x8E, 0x3F, 0xD0)
 ROW_BACKGROUNDS = ((0xF4, 0xF5, 0xF8), (0xE9, 0xEB, 0xF1))
 
 
@@ -73,12 +74,15 @@ def main():
         return sum(1 for y in ys for x in range(150, min(w, int(width))) if near(px[y][x], colour))
 
     # What the first level's trace holds, read independently of the tool.
-    played, stage, stages, wrong = 0, 0, set(), False
+    played, stage, stages, wrong, reacting = 0, 0, set(), False, set()
     for line in open(trace, encoding="utf-8"):
         j = json.loads(line)
-        e = j.get("event")
+        staged = "reaction" in j or "action" in j  # these name their hub moment in "event" too
+        e = None if staged else j.get("event")
         if e == "OnPlayLevel":
             played += 1
+        if played == 1 and "reaction" in j:
+            reacting.add(j["stage"])
         if played != 1 or not e:
             continue
         if e in ("OnLevelLoad", "OnLevelReset"):
@@ -93,6 +97,9 @@ def main():
     for s in sorted(stages):
         if count(f"Stage {s}", GREEN) < 20:
             failures.append(f"Stage {s}: no right-answer marks")
+    for s in sorted(reacting):
+        if count(f"Stage {s}", PURPLE) < 10:
+            failures.append(f"Stage {s}: no reaction marks")
     red = sum(count(r, RED) for r in rows if r.startswith("Stage "))
     if wrong != (red >= 20):
         failures.append(f"wrong-answer marks: {red} pixels, the level {'had' if wrong else 'had no'} wrong answers")
@@ -102,7 +109,8 @@ def main():
         failures.append("SDK: no marks")
     for f in failures:
         print("FAIL:", f)
-    print(f"timeline of level 1: stages {sorted(stages)}, wrong answers: {wrong}; screenshot {shot}")
+    print(f"timeline of level 1: stages {sorted(stages)}, reactions at stages {sorted(reacting)}, "
+          f"wrong answers: {wrong}; screenshot {shot}")
     return 1 if failures else 0
 
 
