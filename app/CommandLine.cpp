@@ -38,6 +38,21 @@ bool ParseSeconds(std::string_view s, double& out) {
     return std::isfinite(out);
 }
 
+// OBJECT:COMPONENT:PROPERTY, or a bare OBJECT for its world position. Object paths hold no
+// colon, so the last two split off the component and the property.
+bool ParseInspectTarget(std::string_view s, InspectTarget& out) {
+    const size_t last = s.rfind(':');
+    if (last == std::string_view::npos) {
+        out = {std::string(s), "Transform", "position"};
+        return !s.empty();
+    }
+    const size_t mid = s.rfind(':', last == 0 ? 0 : last - 1);
+    if (mid == std::string_view::npos || mid == 0 || mid + 1 == last || last + 1 == s.size()) return false;
+    out = {std::string(s.substr(0, mid)), std::string(s.substr(mid + 1, last - mid - 1)),
+           std::string(s.substr(last + 1))};
+    return out.object.find(':') == std::string::npos;
+}
+
 // "WxH" with both sides within the limits a window can have.
 bool ParseSize(std::string_view s, int& w, int& h) {
     const size_t x = s.find('x');
@@ -51,7 +66,7 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 const char* UsageText() {
     return "usage: quillo [--headless] [--content DIR] [--data-dir DIR] [--dt SECONDS] [--frames N]\n"
            "              [--autoplay[=SEED]] [--input FILE] [--record FILE] [--trace FILE|-]\n"
-           "              [--trace-reactions]\n"
+           "              [--trace-reactions] [--inspect-every N PATH...]\n"
            "              [--setting KEY=INT]... [--sdk FILE] [--level N] [--window WxH] [--fast]\n"
            "              [--screenshot FILE --screenshot-frame N] [--screenshot-at N:FILE]... [--help]\n"
            "  --headless        no window and no audio device; fixed frame time\n"
@@ -65,6 +80,9 @@ const char* UsageText() {
            "  --record FILE     write the presses and ad decisions of this run as an --input script\n"
            "  --trace FILE|-    JSON Lines of hub events, SDK calls, input, warnings and errors\n"
            "  --trace-reactions also trace every scene reaction and action as it fires\n"
+           "  --inspect-every N PATH...\n"
+           "                    trace these values every N frames; a PATH is OBJECT:COMPONENT:PROPERTY\n"
+           "                    as an input script's inspect line names it, or OBJECT for its position\n"
            "  --setting KEY=INT seed a settings value before start\n"
            "  --sdk FILE        configure the SDK stand-in (levels, progress, ads) from JSON\n"
            "  --level N         the level Play starts, from 1 (the SDK's current level)\n"
@@ -150,6 +168,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.trace = v;
         } else if (name == "--trace-reactions") {
             if (!flag(o.traceReactions)) return fail("--trace-reactions takes no value");
+        } else if (name == "--inspect-every") {
+            long n = 0;
+            if (!value(v) || !ParseInt(v, n) || n < 1)
+                return fail("--inspect-every needs a number of frames, 1 or more, then what to inspect");
+            o.inspectEvery = n;
+            while (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                InspectTarget t;
+                if (!ParseInspectTarget(args[++i], t))
+                    return fail("--inspect-every: '" + args[i] +
+                                "' is not OBJECT:COMPONENT:PROPERTY (or OBJECT for its position)");
+                o.inspectTargets.push_back(std::move(t));
+            }
+            if (o.inspectTargets.empty())
+                return fail("--inspect-every N needs what to inspect, for example Quillo:Transform:position");
         } else if (name == "--input") {
             if (!value(v) || v.empty()) return fail("--input needs a script file");
             o.inputFile = v;
@@ -207,6 +239,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::stable_sort(o.screenshots.begin(), o.screenshots.end(),
                      [](const Screenshot& a, const Screenshot& b) { return a.frame < b.frame; });
     if (o.traceReactions && o.trace.empty()) return fail("--trace-reactions needs --trace FILE|-");
+    if (o.inspectEvery && o.trace.empty()) return fail("--inspect-every needs --trace FILE|-");
     if (o.headless && !desktopOption.empty())
         return fail(desktopOption + " needs the desktop front end; drop --headless");
     if (o.frames && !o.screenshots.empty() && o.screenshots.back().frame > *o.frames) {

@@ -15,6 +15,12 @@ struct Screenshot {
     bool operator==(const Screenshot&) const = default;
 };
 
+// One value --inspect-every writes: as an input script's `inspect` line names it.
+struct InspectTarget {
+    std::string object, component, property;
+    bool operator==(const InspectTarget&) const = default;
+};
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -29,6 +35,8 @@ struct Options {
     std::string sdkFile;                                // --sdk FILE
     std::optional<long> level;                          // --level N: the level Play starts, from 1
     std::string inputFile;                              // --input FILE
+    long inspectEvery = 0;                              // --inspect-every N: frames between readings
+    std::vector<InspectTarget> inspectTargets;          // its OBJECT[:COMPONENT:PROPERTY] words
     std::string recordFile;                             // --record FILE
     // Desktop front end only.
     int windowWidth = 540;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/Autoplay.h"
+#include "app/Inspector.h"
 #include "engine/content/ContentFiles.h"
 #include "engine/content/Project.h"
 #include "engine/platform/Haptics.h"
@@ -113,6 +114,11 @@ int GameSession::Open() {
         engine::DontDestroyOnLoad(botObject);
         m_Bot = botObject->AddComponent<AutoplayBot>();
         m_Bot->Configure(*opt.autoplaySeed, static_cast<int>(m_Config.levels->size()));
+    }
+    if (opt.inspectEvery && m_Trace.IsOpen()) {
+        engine::GameObject* watchObject = engine::GameObject::Create("InspectEvery");
+        engine::DontDestroyOnLoad(watchObject);
+        watchObject->AddComponent<InspectEvery>()->Configure(opt.inspectEvery, opt.inspectTargets, &m_Trace);
     }
     if (!opt.inputFile.empty()) {
         engine::GameObject* inputObject = engine::GameObject::Create("Input");

@@ -319,21 +319,7 @@ void InputPlayer::Run(const InputAction& a) {
         j["inspect"] = a.words[0];
         j["component"] = a.words[1];
         j["field"] = a.words[2];
-        engine::GameObject* go = engine::GameObject::Find(a.words[0]);
-        const engine::Component* found = nullptr;
-        for (const engine::Component* c : go ? go->components() : std::vector<engine::Component*>{}) {
-            if (c->GetTypeInfo() && c->GetTypeInfo()->name == a.words[1]) {
-                found = c;
-                break;
-            }
-        }
-        std::optional<engine::Json> value = found ? engine::GetFieldValue(*found, a.words[2]) : std::nullopt;
-        if (value)
-            j["value"] = *value;
-        else
-            j["error"] = !go      ? "no active object at that path"
-                         : !found ? "no such component"
-                                  : "no such field";
+        m_Inspector.Inspect(a.words[0], a.words[1], a.words[2], j);
     } else if (a.verb == "inspect-ui") {
         InspectUi(a.words[0], j);
     } else if (a.verb == "inspect-setting") {

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Inspector.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/UIInput.h"
 
@@ -97,6 +98,7 @@ private:
     std::vector<InputAction> m_Actions;
     size_t m_Next = 0;
     InputEcho m_Echo;
+    Inspector m_Inspector;
 };
 
 // Presses and drags made with the mouse or a finger in the window, queued by the desktop front

@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh python3-jsonschema xvfb xauth
+bash scripts/deps.sh python3-jsonschema xvfb xauth chromium  # chromium: the timeline page test
 # The window tests run under Xvfb; without it they would fail one by one, so stop here and say why.
 if ! command -v xvfb-run >/dev/null; then
     echo "xvfb-run is missing after scripts/deps.sh (package xvfb): the desktop tests cannot run" >&2
@@ -37,6 +37,10 @@ echo "== content check"
 build/app/quillo-content check content/
 if ! build/app/quillo-content schema | cmp -s - content/schema.json; then
     echo "content/schema.json is out of date: run build/app/quillo-content schema content/schema.json" >&2
+    exit 1
+fi
+if ! build/app/quillo-content properties | cmp -s - docs/inspect.md; then
+    echo "docs/inspect.md is out of date: run build/app/quillo-content properties docs/inspect.md" >&2
     exit 1
 fi
 python3 scripts/validate_content.py content/

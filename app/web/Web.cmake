@@ -1,6 +1,7 @@
 # The browser front end: quillo.js + quillo.wasm + quillo.data (the content and the fonts),
 # and our own page, index.html, in the build folder.
-add_library(quillo_app STATIC CommandLine.cpp GameSession.cpp AdOverlay.cpp Trace.cpp Autoplay.cpp InputScript.cpp)
+add_library(quillo_app STATIC CommandLine.cpp GameSession.cpp AdOverlay.cpp Trace.cpp Autoplay.cpp InputScript.cpp
+                              Inspector.cpp)
 target_link_libraries(quillo_app PUBLIC game sdk engine PRIVATE quillo_warnings)
 target_compile_definitions(quillo_app PRIVATE QUILLO_CONTENT_DIR="/content")
 

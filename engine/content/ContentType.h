@@ -55,6 +55,14 @@ inline const ContentType* ContentTypeOf(const TypeInfo* type) {
     return type ? dynamic_cast<const ContentType*>(type->content.get()) : nullptr;
 }
 
+// A type may check what its file held once its fields are read (a field left out, a list
+// that must not be empty) and report it through `ctx` like a bad value:
+//     void CheckFields(const Json::object_t& members, ReadContext& ctx, const JsonPath& at);
+template <class T>
+concept ChecksFields = requires(T& t, const Json::object_t& m, ReadContext& c, const JsonPath& at) {
+    t.CheckFields(m, c, at);
+};
+
 namespace detail {
 
 template <class T>
@@ -69,6 +77,7 @@ struct ContentOps {
             found = v.found;
         }
         ReportUnknownMembers(obj, members, found, ctx, at, reserved);
+        if constexpr (ChecksFields<T>) obj.CheckFields(members, ctx, at);
     }
     static void CollectFields(const void* self, std::vector<const void*>& out) {
         if constexpr (HasFields<T>) {

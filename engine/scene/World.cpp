@@ -58,7 +58,8 @@ void World::Step(float dt) {
     RunDestructions();
     if (m_PendingSceneLoad >= 0) {
         const int index = std::exchange(m_PendingSceneLoad, -1);
-        if (!LoadSceneNow(index)) Log::Error("Scene with build index " + std::to_string(index) + " not found");
+        if (!LoadSceneNow(index))
+            Log::Error("Scene with build index " + std::to_string(index) + " not found");
     }
     RunFrameHooks(FramePhase::AfterFrame, m_DeltaTime);
     m_NextFrameBatch.swap(m_NextFrame);  // next frame's routine phase resumes these
@@ -229,17 +230,22 @@ void World::WaitTimer(RoutinePromise* p, double seconds) {
 
 void World::Unqueue(RoutinePromise* p) {
     switch (p->kind) {
-        case WaitKind::Seconds: HeapRemove(p->queueIndex); break;
+        case WaitKind::Seconds:
+            HeapRemove(p->queueIndex);
+            break;
         case WaitKind::NextFrame:
         case WaitKind::EndOfFrame: {
             // The entry is in the live list or in the batch being run; clear whichever holds it.
             auto& live = p->kind == WaitKind::NextFrame ? m_NextFrame : m_EndOfFrame;
             auto& batch = p->kind == WaitKind::NextFrame ? m_NextFrameBatch : m_EndOfFrameBatch;
-            if (p->queueIndex < live.size() && live[p->queueIndex] == p) live[p->queueIndex] = nullptr;
-            else if (p->queueIndex < batch.size() && batch[p->queueIndex] == p) batch[p->queueIndex] = nullptr;
+            if (p->queueIndex < live.size() && live[p->queueIndex] == p)
+                live[p->queueIndex] = nullptr;
+            else if (p->queueIndex < batch.size() && batch[p->queueIndex] == p)
+                batch[p->queueIndex] = nullptr;
             break;
         }
-        default: break;
+        default:
+            break;
     }
     p->kind = WaitKind::None;
 }
@@ -334,7 +340,8 @@ void World::Activate(GameObject* root) {
         Ref<GameObject> alive(go);
         if (!alive) continue;
         go->m_ActiveInHierarchy =
-            go->m_ActiveSelf && (!go->m_Transform.parent() || go->m_Transform.parent()->gameObject().m_ActiveInHierarchy);
+            go->m_ActiveSelf &&
+            (!go->m_Transform.parent() || go->m_Transform.parent()->gameObject().m_ActiveInHierarchy);
         // Index loop: a hook may add components.
         for (size_t i = 0; alive && i < go->m_Components.size(); ++i) RefreshComponent(*go->m_Components[i]);
     }
@@ -354,8 +361,10 @@ void World::RefreshComponent(Component& c) {
         c.Awake();
     }
     const bool want = active && c.m_Enabled;
-    if (want && !c.m_EnabledState) ActivateComponent(c);
-    else if (!want && c.m_EnabledState) DeactivateComponent(c);
+    if (want && !c.m_EnabledState)
+        ActivateComponent(c);
+    else if (!want && c.m_EnabledState)
+        DeactivateComponent(c);
 }
 
 void World::ActivateComponent(Component& c) {
@@ -406,7 +415,8 @@ void World::RemoveFromLists(Component& c) {
 
 void World::OnActiveChanged(GameObject& go) {
     // Recompute the subtree's hierarchy flags and run the hooks that follow.
-    const bool parentActive = !go.m_Transform.parent() || go.m_Transform.parent()->gameObject().m_ActiveInHierarchy;
+    const bool parentActive =
+        !go.m_Transform.parent() || go.m_Transform.parent()->gameObject().m_ActiveInHierarchy;
     const bool now = go.m_ActiveSelf && parentActive;
     if (now == go.m_ActiveInHierarchy) return;
     go.m_ActiveInHierarchy = now;
@@ -424,15 +434,32 @@ void World::OnActiveChanged(GameObject& go) {
     }
 }
 
-void World::QueueDestroy(Object* obj) { m_PendingDestroy.push_back(obj->GetHandle()); }
+namespace {
+std::function<void(const GameObject&)>& DestroyObserver() {
+    static std::function<void(const GameObject&)> observer;
+    return observer;
+}
+}  // namespace
+
+void World::SetDestroyObserver(std::function<void(const GameObject&)> observer) {
+    DestroyObserver() = std::move(observer);
+}
+
+void World::QueueDestroy(Object* obj) {
+    if (DestroyObserver())
+        if (const auto* go = dynamic_cast<const GameObject*>(obj)) DestroyObserver()(*go);
+    m_PendingDestroy.push_back(obj->GetHandle());
+}
 
 void World::RunDestructions() {
     // Index loop: OnDestroy hooks may destroy more; handles skip what went with a parent.
     for (size_t i = 0; i < m_PendingDestroy.size(); ++i) {
         Object* obj = ObjectTable::Get(m_PendingDestroy[i]);
         if (!obj) continue;
-        if (auto* go = dynamic_cast<GameObject*>(obj)) DestroyObjectNow(*go);
-        else DestroyComponentNow(static_cast<Component&>(*obj));
+        if (auto* go = dynamic_cast<GameObject*>(obj))
+            DestroyObjectNow(*go);
+        else
+            DestroyComponentNow(static_cast<Component&>(*obj));
     }
     m_PendingDestroy.clear();
     // Compact the object list once holes dominate.
@@ -492,7 +519,8 @@ void World::DestroyObjectNow(GameObject& root) {
 
 void World::DestroyComponentNow(Component& c) {
     if (&c == &c.m_GameObject->m_Transform) {
-        Log::Warning("Destroying the Transform of '" + c.GetName() + "' is not allowed; destroy the object instead");
+        Log::Warning("Destroying the Transform of '" + c.GetName() +
+                     "' is not allowed; destroy the object instead");
         c.m_DestroyRequested = false;
         return;
     }

@@ -19,10 +19,10 @@ struct Operation;
 
 // Places in the frame where subsystems (animation, physics, render) hook in.
 enum class FramePhase {
-    AfterUpdate,     // after the update phase (physics steps here)
-    Animation,       // state machines and timelines, before late-update hooks
-    Render,          // desktop drawing
-    AfterFrame,      // after pending destructions and scene loads
+    AfterUpdate,  // after the update phase (physics steps here)
+    Animation,    // state machines and timelines, before late-update hooks
+    Render,       // desktop drawing
+    AfterFrame,   // after pending destructions and scene loads
 };
 
 class World {
@@ -56,6 +56,9 @@ public:
     // Runs the held-back hooks of `root`'s subtree: depth-first, components in order.
     void Activate(GameObject* root);
     void QueueDestroy(Object* obj);
+    // Called with every object whose destruction is asked for, while it is still whole (debug
+    // inspection keeps their paths); null to stop. One observer for every world.
+    static void SetDestroyObserver(std::function<void(const GameObject&)> observer);
     // Destroys every object now (hooks run); used at shutdown.
     void DestroyAll();
     // True while DestroyAll or a scene load tears objects down: what is missing then is going,
@@ -254,7 +257,9 @@ inline void EndOfFrame::await_suspend(std::coroutine_handle<detail::RoutinePromi
 // Game time of the current world.
 struct Time {
     static float deltaTime() { return World::Current() ? World::Current()->deltaTime() : 0.f; }
-    static float unscaledDeltaTime() { return World::Current() ? World::Current()->unscaledDeltaTime() : 0.f; }
+    static float unscaledDeltaTime() {
+        return World::Current() ? World::Current()->unscaledDeltaTime() : 0.f;
+    }
     static double time() { return World::Current() ? World::Current()->time() : 0.0; }
     static uint64_t frameCount() { return World::Current() ? World::Current()->frameCount() : 0; }
     static float timeScale() { return World::Current() ? World::Current()->timeScale() : 1.f; }

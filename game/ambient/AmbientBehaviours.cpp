@@ -11,6 +11,11 @@
 
 namespace {
 constexpr float kTwoPi = 6.2831855f;
+
+// A scene piece a helper needs is not there: said once, when the helper looks for it.
+void Missing(const engine::Behaviour& helper, const char* type, const std::string& what) {
+    engine::Log::Warning(std::string(type) + " on '" + helper.gameObject().name() + "': " + what);
+}
 }  // namespace
 
 void FollowObject::Start() {
@@ -36,6 +41,8 @@ void FreezeRotation::Update() { transform().SetRotation(fixedRotation); }
 void LookAtCamera::Awake() {
     if (engine::GameObject* cam = engine::GameObject::FindWithTag("MainCamera"))
         camTransform = &cam->transform();
+    else
+        Missing(*this, "LookAtCamera", "no object tagged \"MainCamera\"; it keeps its turn");
 }
 
 void LookAtCamera::Update() {
@@ -48,21 +55,19 @@ void LookAtCamera::Update() {
 }
 
 void LineRendererPositions::Start() {
-    positions.assign(nodes.size(), engine::Vector3{0, 0, 0});
-    if (engine::LineRenderer* line = lineRenderer.Get())
-        line->SetPositionCount(static_cast<int>(nodes.size()));
+    if (!lineRenderer) Missing(*this, "LineRendererPositions", "no lineRenderer set; nothing is drawn");
+    positions.reserve(nodes.size());
 }
 
 void LineRendererPositions::Update() {
     engine::LineRenderer* line = lineRenderer.Get();
     if (!line) return;
-    // A node list changed after the first frame still gives one point per node.
-    if (positions.size() != nodes.size()) {
-        positions.resize(nodes.size());
-        line->SetPositionCount(static_cast<int>(nodes.size()));
-    }
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (const engine::Transform* n = nodes[i].Get()) positions[i] = n->position();
+    // The line runs through the nodes that are still there: a destroyed one leaves no stale point.
+    positions.clear();
+    for (const auto& node : nodes)
+        if (const engine::Transform* n = node.Get()) positions.push_back(n->position());
+    if (line->positionCount() != static_cast<int>(positions.size()))
+        line->SetPositionCount(static_cast<int>(positions.size()));
     line->SetPositions(positions);
 }
 
@@ -74,12 +79,21 @@ void MainCharacterVisibility::Awake() {
     const CharacterPartsReference* parts = CharacterPartsReference::Instance();
     if (engine::Transform* root = parts ? parts->mainTransform.Get() : nullptr)
         root->SetLocalScale(engine::Vector3{1, 1, 1} * characterScale);
+    else
+        Missing(
+            *this, "MainCharacterVisibility",
+            parts
+                ? "the body-part registry has no mainTransform; the hero keeps its size"
+                : "no body-part registry (CharacterPartsReference); the hero keeps its size and visibility");
 }
 
 void MainCharacterVisibility::Start() {
     const CharacterPartsReference* parts = CharacterPartsReference::Instance();
     if (engine::Transform* mesh = parts ? parts->mesh.Get() : nullptr)
         mesh->gameObject().SetActive(isVisible);
+    else if (parts)
+        Missing(*this, "MainCharacterVisibility",
+                "the body-part registry has no mesh; the hero stays as it is");
 }
 
 void MoveUpDownOverLifetime::Start() {
@@ -163,8 +177,13 @@ void AssignPlayerToCameraLookAt::Awake() {
     if (!cam || bodyPart == CharacterBodyParts::None || cam->lookAt())
         return;  // a target set in the scene stays
     const CharacterPartsReference* parts = CharacterPartsReference::Instance();
-    if (!parts) return;
+    if (!parts) {
+        Missing(*this, "AssignPlayerToCameraLookAt",
+                "no body-part registry (CharacterPartsReference); the camera looks nowhere new");
+        return;
+    }
     bpart = parts->GetBodyPartTransform(bodyPart);
+    if (!bpart) Missing(*this, "AssignPlayerToCameraLookAt", "the body-part registry has no such part");
     cam->SetLookAt(bpart.Get());
 }
 

@@ -1,5 +1,7 @@
 #include "game/core/EventSubscriptionManager.h"
 
+#include <array>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -42,6 +44,15 @@ ESM::RaiseObserver& Observer() {
 }
 
 }  // namespace
+
+std::span<const ESM::Event> EventSubscriptionManager::Events() {
+    static const auto fields = [] {
+        std::array<Event, std::size(kEvents)> out{};
+        for (size_t i = 0; i < out.size(); ++i) out[i] = kEvents[i].field;
+        return out;
+    }();
+    return fields;
+}
 
 const char* EventSubscriptionManager::EventName(Event event) {
     for (const NamedEvent& e : kEvents) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "engine/content/EnumNames.h"
 #include "engine/runtime/Multicast.h"
@@ -80,6 +81,9 @@ public:
     // is reported to the raise observer first (the trace), handlers or not.
     static void Raise(Event event);
     static void Raise(IntEvent event, int32_t _i);
+    // Every event field without an argument, in declaration order (the two integer events
+    // are OnSelectLevel and OnCurrencyChanged).
+    static std::span<const Event> Events();
     // The field name of an event ("OnLevelEnd").
     static const char* EventName(Event event);
     static const char* EventName(IntEvent event);

@@ -1,5 +1,8 @@
 #include "game/core/GameplayConductor.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/runtime/Log.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/KorvoSingleton.h"
@@ -20,6 +23,12 @@ template <class T, class... A>
 void Wire(engine::Multicast<A...>& field, T* target, void (T::*method)(A...)) {
     if (target) field += {target, method};
 }
+
+// Appends the entries of `early` behind what the field holds now.
+template <class... A>
+void AppendAll(engine::Multicast<A...>& field, const engine::Multicast<A...>& early) {
+    for (uint32_t i = 0; i < early.Count(); ++i) field += early[i];
+}
 }  // namespace
 
 void GameplayConductor::Awake() {
@@ -39,6 +48,13 @@ void GameplayConductor::Awake() {
     using Bar = UILevelProgressionManager;
     using Screens = UIScreensManager;
     using Countdown = UIContinueManager;
+
+    // Components created before the conductor (on objects above it in the scene file) may have
+    // subscribed already; they move behind its wiring, so its handlers run first on every event.
+    std::vector<AUX::VoidDelegate> early;
+    for (const ESM::Event e : ESM::Events()) early.push_back(std::exchange(hub->*e, {}));
+    AUX::VoidDelegateIntParam earlySelect = std::exchange(hub->OnSelectLevel, {});
+    AUX::VoidDelegateIntParam earlyCurrency = std::exchange(hub->OnCurrencyChanged, {});
 
     // The fixed wiring order; the handlers of each event run in this order.
     Wire(hub->OnSelectLevel, korvo, &KorvoSingleton::SetLevelIDToPlay);
@@ -81,6 +97,10 @@ void GameplayConductor::Awake() {
     Wire(hub->OnNextLevel, korvo, &KorvoSingleton::GoToNextLevel);
     Wire(hub->OnSelectLevel, this, &GameplayConductor::PlaySpecificLevel);
     Wire(hub->OnMainMenuLoaded, looks, &QuilloMaterialManager::SetDefaults);
+
+    for (size_t i = 0; i < early.size(); ++i) AppendAll(hub->*ESM::Events()[i], early[i]);
+    AppendAll(hub->OnSelectLevel, earlySelect);
+    AppendAll(hub->OnCurrencyChanged, earlyCurrency);
 }
 
 void GameplayConductor::Start() {

@@ -115,16 +115,16 @@ void KorvoSingleton::TrackLevelStart() { Track("level_attempts"); }
 
 void KorvoSingleton::TrackLevelFinish() { Track("completed_level"); }
 
-int KorvoSingleton::ParseLevelIndex(const std::string& name, int levelCount) {
+int KorvoSingleton::ParseLevelIndex(const std::string& name) {
     const auto underscore = name.find('_');
     if (underscore == std::string::npos) return -1;
     const auto end = name.find('_', underscore + 1);
-    const std::string_view digits =
-        std::string_view(name).substr(underscore + 1, end == std::string::npos ? std::string::npos : end - underscore - 1);
+    const std::string_view digits = std::string_view(name).substr(
+        underscore + 1, end == std::string::npos ? std::string::npos : end - underscore - 1);
     int number = 0;
     const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || ec != std::errc() || p != digits.data() + digits.size()) return -1;
-    if (number < 1 || (levelCount > 0 && number > levelCount)) return -1;
+    if (number < 1) return -1;
     return number - 1;
 }
 
@@ -132,11 +132,10 @@ int KorvoSingleton::GetLevelToLoad() const {
     sdk::GameApplication* app = sdk::GameApplication::Get();
     if (!app) return 0;
     const std::string name = app->GetLevelName();
-    int count = GetAllLevels();
-    if (LevelNameAndTuningAux* aux = LevelNameAndTuningAux::Instance()) count = aux->GetAllLevels();
-    const int index = ParseLevelIndex(name, count);
+    const int index = ParseLevelIndex(name);
     if (index < 0) {
-        engine::Log::Warning("KorvoSingleton: level name '" + name + "' does not name a level; loading level 1");
+        engine::Log::Warning("KorvoSingleton: level name '" + name +
+                             "' does not name a level; loading level 1");
         return 0;
     }
     return index;

@@ -42,12 +42,13 @@ public:
     void TrackLevelStart();
     void TrackLevelFinish();
     // 0-based index of the SDK's current level, from its name "Level_<n>"; 0 (logged) for
-    // a name that does not have that form or names a level that does not exist.
+    // a name that does not have that form or a number below 1. A number past the bundled
+    // levels is kept: the lookups give level 0's template and the past-the-end defaults.
     int GetLevelToLoad() const;
 
     // The number part of a level name, checked: "Level_12" -> 11, "Level_3_x" -> 2;
-    // -1 for no number, zero, or a value past `levelCount`.
-    static int ParseLevelIndex(const std::string& name, int levelCount);
+    // -1 for no number or a number below 1.
+    static int ParseLevelIndex(const std::string& name);
 
     template <class V>
     void Fields(V&) {}

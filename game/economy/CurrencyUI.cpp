@@ -10,7 +10,9 @@
 using ESM = EventSubscriptionManager;
 
 namespace {
-std::string CoinLabel(int amount) { return std::string(AUX::Constants::COIN_INLINE_GRAPHIC) + std::to_string(amount); }
+std::string CoinLabel(int amount) {
+    return std::string(AUX::Constants::COIN_INLINE_GRAPHIC) + std::to_string(amount);
+}
 
 void SetLabel(engine::Text* text, const std::string& value) {
     if (text) text->SetText(value);
@@ -30,7 +32,9 @@ engine::Button* NeedButton(const engine::Ref<engine::Button>& button, const engi
 
 void CurrencyDisplay::Awake() { SubscribeCurrency({this, &CurrencyDisplay::CurrencyUpdated}); }
 
-void CurrencyDisplay::CurrencyUpdated(int _currentCurrency) { SetLabel(m_Text.Get(), CoinLabel(_currentCurrency)); }
+void CurrencyDisplay::CurrencyUpdated(int _currentCurrency) {
+    SetLabel(m_Text.Get(), CoinLabel(_currentCurrency));
+}
 
 void ButtonAddCurrency::Awake() {
     if (engine::Button* b = NeedButton(m_Button, *this)) b->onClick += {this, &ButtonAddCurrency::TryAdd};
@@ -44,7 +48,8 @@ void ButtonAddCurrency::TryAdd() {
 
 void ButtonSubtractCurrency::Awake() {
     SetLabel(m_CostText.Get(), CoinLabel(EconomyManager::m_CostToContinue));
-    if (engine::Button* b = NeedButton(m_Button, *this)) b->onClick += {this, &ButtonSubtractCurrency::TrySubtract};
+    if (engine::Button* b = NeedButton(m_Button, *this))
+        b->onClick += {this, &ButtonSubtractCurrency::TrySubtract};
     SubscribeCurrency({this, &ButtonSubtractCurrency::CurrencyChanged});
 }
 
@@ -57,16 +62,21 @@ void ButtonSubtractCurrency::TrySubtract() {
         return;
     }
     economy->Subtract(EconomyManager::m_CostToContinue);
+    engine::InvokeAll(m_OnPaid);
 }
 
 void ButtonSubtractCurrency::CurrencyChanged(int _currentCurrency) {
-    if (engine::Button* b = m_Button.Get()) b->SetInteractable(_currentCurrency >= EconomyManager::m_CostToContinue);
+    if (engine::Button* b = m_Button.Get())
+        b->SetInteractable(_currentCurrency >= EconomyManager::m_CostToContinue);
 }
 
-void ObjectDisableOnCannotAfford::Awake() { SubscribeCurrency({this, &ObjectDisableOnCannotAfford::CurrencyChanged}); }
+void ObjectDisableOnCannotAfford::Awake() {
+    SubscribeCurrency({this, &ObjectDisableOnCannotAfford::CurrencyChanged});
+}
 
 void ObjectDisableOnCannotAfford::CurrencyChanged(int _currency) {
-    if (engine::GameObject* obj = m_Object.Get()) obj->SetActive(_currency > EconomyManager::m_CostToContinue);
+    if (engine::GameObject* obj = m_Object.Get())
+        obj->SetActive(_currency > EconomyManager::m_CostToContinue);
 }
 
 void UIButtonMultiplyCurrency::Awake() {
@@ -76,7 +86,8 @@ void UIButtonMultiplyCurrency::Awake() {
         b->onClick += {this, &UIButtonMultiplyCurrency::TryAdd};
     }
     // Computed wide: a designer's huge multiplier must not overflow.
-    m_ToAdd = EconomyManager::SaturatingSum(0, static_cast<int64_t>(m_Multiplier) * EconomyManager::m_GainsPerLevel);
+    m_ToAdd = EconomyManager::SaturatingSum(
+        0, static_cast<int64_t>(m_Multiplier) * EconomyManager::m_GainsPerLevel);
     SetLabel(m_CurrencyText.Get(), CoinLabel(m_ToAdd));
 }
 
@@ -112,7 +123,8 @@ void UIButtonMultiplyCurrency::ChangeToEnabled() {
 }
 
 void UIButtonClaimWithVideorewardManager::Awake() {
-    if (ESM* hub = ESM::Instance()) hub->OnLevelEnd += {this, &UIButtonClaimWithVideorewardManager::CheckIfEnable};
+    if (ESM* hub = ESM::Instance())
+        hub->OnLevelEnd += {this, &UIButtonClaimWithVideorewardManager::CheckIfEnable};
 }
 
 void UIButtonClaimWithVideorewardManager::CheckIfEnable() {

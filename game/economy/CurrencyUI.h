@@ -43,11 +43,12 @@ private:
     int m_ToAdd = 0;
 };
 
-// Pays for a continue; interactable only while the balance affords it.
+// Pays for a continue; interactable only while the balance affords it. What the payment
+// buys (the puzzle's continue) is bound in m_OnPaid, so it runs only once the coins are taken.
 class ButtonSubtractCurrency : public engine::Behaviour {
 public:
     void Awake() override;
-    // Pays 200 when the balance affords it; otherwise nothing.
+    // Pays 200 when the balance affords it, then runs m_OnPaid; otherwise nothing.
     void TrySubtract();
     void CurrencyChanged(int _currentCurrency);
 
@@ -55,11 +56,13 @@ public:
     void Fields(V& v) {
         v("m_CostText", m_CostText);
         v("m_Button", m_Button);
+        v("m_OnPaid", m_OnPaid);
     }
 
 private:
     engine::Ref<engine::Text> m_CostText;
     engine::Ref<engine::Button> m_Button;
+    std::vector<engine::OperationCall> m_OnPaid;
 };
 
 // Keeps an object shown only while the balance is above the continue price.

@@ -1,5 +1,6 @@
 #include "game/looks/ColorBackgroundManager.h"
 
+#include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/LevelAux.h"
@@ -12,10 +13,18 @@ void ColorBackgroundManager::Awake() {
 }
 
 void ColorBackgroundManager::Start() {
-    if (ESM* hub = ESM::Instance()) hub->OnLevelPostload += {this, &ColorBackgroundManager::SetBackgroundColor};
+    if (ESM* hub = ESM::Instance())
+        hub->OnLevelPostload += {this, &ColorBackgroundManager::SetBackgroundColor};
     if (!m_MainLight)
         if (engine::GameObject* lightObject = engine::GameObject::FindWithTag("MainLight"))
             m_MainLight = lightObject->GetComponent<engine::Light>();
+    // Said once here; every postload would say it again.
+    if (!m_MainLight)
+        engine::Log::Warning("ColorBackgroundManager on '" + gameObject().name() +
+                             "': no light tagged \"MainLight\"; the level's light colour is not shown");
+    if (!m_MainCamera)
+        engine::Log::Warning("ColorBackgroundManager on '" + gameObject().name() +
+                             "': no m_MainCamera set; the level's sky colour is not shown");
     // The first level may have been loaded before this first frame; give it its colours too.
     SetBackgroundColor();
 }

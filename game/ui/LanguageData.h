@@ -7,6 +7,7 @@
 
 #include "engine/content/Asset.h"
 #include "engine/content/EnumNames.h"
+#include "engine/content/FieldIO.h"
 #include "engine/math/Vector3.h"
 
 struct LanguageAux {
@@ -40,8 +41,8 @@ public:
     std::vector<std::string> m_Languages;  // indexed by eSupportedLanguages; may be short
     engine::Vector3 m_DiagBoxSize{1, 1, 1};
 
-    // The text in `_lang`; English (the first entry) when the list has none for it; "Array not
-    // filled!" with no texts at all.
+    // The text in `_lang`; English (the first entry) when the list has none for it; "Array
+    // null!" when the file has no list, "Array not filled!" when the list is empty.
     const std::string& GetLanguageString(LanguageAux::eSupportedLanguages _lang) const;
     // The size of the speech bubble that shows this phrase.
     const engine::Vector3& GetDiagBoxSize() const { return m_DiagBoxSize; }
@@ -52,4 +53,10 @@ public:
         v("m_Languages", m_Languages);
         v("m_DiagBoxSize", m_DiagBoxSize);
     }
+    // A phrase without texts shows a placeholder; the checker and the log say so.
+    void CheckFields(const engine::Json::object_t& members, engine::ReadContext& ctx,
+                     const engine::JsonPath& at);
+
+    // True when the phrase's file had no m_Languages at all.
+    bool m_LanguagesMissing = false;
 };

@@ -13,8 +13,15 @@ namespace {
 
 TEST(CommandLineTest, GoodOptionsParse) {
     const auto r = quillo::ParseCommandLine({"--headless", "--dt=0.25", "--frames", "12", "--data-dir",
-                                             "/tmp/q", "--setting", "MoneyMoney=500", "--level", "3"});
+                                             "/tmp/q", "--setting", "MoneyMoney=500", "--level", "3",
+                                             "--inspect-every", "8", "Sun:Light:color", "Levels/Meadow/Crate",
+                                             "Quillo:Animator:override.Idle", "--trace", "-"});
     ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.inspectEvery, 8);
+    EXPECT_EQ(r.options.inspectTargets,
+              (std::vector<quillo::InspectTarget>{{"Sun", "Light", "color"},
+                                                  {"Levels/Meadow/Crate", "Transform", "position"},
+                                                  {"Quillo", "Animator", "override.Idle"}}));
     EXPECT_EQ(r.options.level, 3);
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.dt, 0.25);
@@ -45,6 +52,12 @@ TEST(CommandLineTest, BadOptionsGiveOneLine) {
         {"stray"},
         {"--trace-reactions"},
         {"--trace-reactions=1", "--trace", "-"},
+        {"--inspect-every", "8", "Sun:Light:color"},  // no trace to write to
+        {"--inspect-every", "0", "Sun", "--trace", "-"},
+        {"--inspect-every", "8", "--trace", "-"},
+        {"--inspect-every", "8", "Sun:color", "--trace", "-"},
+        {"--inspect-every", "8", "Sun::color", "--trace", "-"},
+        {"--inspect-every", "8", "Sun:Light:", "--trace", "-"},
     };
     for (const auto& args : bad) {
         const auto r = quillo::ParseCommandLine(args);

@@ -13,8 +13,8 @@ constexpr const char* kGameplayScene = R"({
     {"name": "LevelList", "components": [{"type": "LevelNameAndTuningAux", "m_Levels": LEVELS},
                                          {"type": "LevelCarrierAux"}]},
     {"name": "World", "id": "world"},
-    {"name": "Quillo", "id": "character", "tag": "Player"},
-    {"name": "Managers", "components": [
+    {"name": "Quillo", "id": "character", "tag": "Player", "components": [PLAYER]},
+    {"name": "Managers", "id": "managers", "components": [
       {"type": "LevelManager", "m_WorldTransform": "#world"},
       {"type": "CharacterAndCameraMovementManager", "m_MainCharacterTransform": "#character"},
       {"type": "WrongAnimationManager"},
@@ -87,7 +87,8 @@ constexpr const char* kScreensDoc = R"(,
         {"name": "Free", "id": "free", "components": [{"type": "Image"}, {"type": "Button"}]},
         {"name": "Glow", "id": "glow"},
         {"name": "Paid", "id": "paid", "components": [{"type": "Image"}, {"type": "Button"},
-          {"type": "ButtonSubtractCurrency", "m_CostText": "#paidLabel:Text", "m_Button": "#paid:Button"},
+          {"type": "ButtonSubtractCurrency", "m_CostText": "#paidLabel:Text", "m_Button": "#paid:Button",
+           "m_OnPaid": [{"target": "#managers:GameplayConductor", "operation": "ResetPuzzle"}]},
           {"type": "ObjectDisableOnCannotAfford", "m_Object": "#glow"}],
          "children": [{"name": "Label", "id": "paidLabel", "components": [{"type": "Text"}]}]}
       ]},
@@ -113,19 +114,28 @@ constexpr const char* kLevelButton = R"({"type": "Template", "root": {"name": "L
 }  // namespace
 
 void GameFixture::WriteStandardContent() {
-    Write("Props/Cube.json", R"({"type": "Template", "root": {"name": "Cube", "children": [{"name": "Face"}]}})");
+    Write("Props/Cube.json",
+          R"({"type": "Template", "root": {"name": "Cube", "children": [{"name": "Face"}]}})");
     Write("Props/Ball.json", R"({"type": "Template", "root": {"name": "Ball"}})");
     Write("Props/Star.json", R"({"type": "Template", "root": {"name": "Star"}})");
     const std::string line = R"({"keys": [[0, 0, 1, 1], [1, 1, 1, 1]]})";
     Write("Data/Walk.json", R"({"type": "ObjectMovementData", "m_InterpolationAxisX": )" + line +
-                                R"(, "m_InterpolationAxisY": )" + line + R"(, "m_InterpolationAxisZ": )" + line + "}");
-    Write("Data/ChoiceA.json", R"({"type": "PuzzleButtonsData", "m_OptionA": "Props/Cube", "m_OptionB": "Props/Ball", "m_CorrectA": true})");
-    Write("Data/ChoiceB.json", R"({"type": "PuzzleButtonsData", "m_OptionA": "Props/Cube", "m_OptionB": "Props/Ball", "m_CorrectB": true})");
-    Write("Data/ChoiceAB.json",
-          R"({"type": "PuzzleButtonsData", "m_OptionA": "Props/Cube", "m_OptionB": "Props/Ball", "m_CorrectA": true, "m_CorrectB": true})");
-    Write("Data/ChoiceNone.json", R"({"type": "PuzzleButtonsData", "m_OptionA": "Props/Cube", "m_OptionB": "Props/Ball"})");
-    Write("Data/ChoiceP.json",
-          R"({"type": "PuzzleButtonsData", "m_OptionA": "Props/Cube", "m_OptionB": "Props/Ball", "m_OptionPremium": "Props/Star", "m_CorrectA": true})");
+                                R"(, "m_InterpolationAxisY": )" + line + R"(, "m_InterpolationAxisZ": )" +
+                                line + "}");
+    Write(
+        "Data/ChoiceA.json",
+        R"({"type": "PuzzleButtonsData", "m_OptionA": "Props/Cube", "m_OptionB": "Props/Ball", "m_CorrectA": true})");
+    Write(
+        "Data/ChoiceB.json",
+        R"({"type": "PuzzleButtonsData", "m_OptionA": "Props/Cube", "m_OptionB": "Props/Ball", "m_CorrectB": true})");
+    Write(
+        "Data/ChoiceAB.json",
+        R"({"type": "PuzzleButtonsData", "m_OptionA": "Props/Cube", "m_OptionB": "Props/Ball", "m_CorrectA": true, "m_CorrectB": true})");
+    Write("Data/ChoiceNone.json",
+          R"({"type": "PuzzleButtonsData", "m_OptionA": "Props/Cube", "m_OptionB": "Props/Ball"})");
+    Write(
+        "Data/ChoiceP.json",
+        R"({"type": "PuzzleButtonsData", "m_OptionA": "Props/Cube", "m_OptionB": "Props/Ball", "m_OptionPremium": "Props/Star", "m_CorrectA": true})");
     WriteLevel("L1", {"A", "B"});
     WriteLevel("L2", {"P"});
 }
@@ -135,33 +145,41 @@ void GameFixture::WriteLevel(const std::string& name, const std::vector<std::str
     std::ostringstream entries, pivots, pivotRefs;
     const auto timing = [&] {
         std::ostringstream t;
-        t << R"("m_CharacterMovementData": "Data/Walk", "m_AnimationDelay": )" << delay << R"(, "m_MovementDuration": )"
-          << duration << R"(, "m_IncorrectAnimationDelay": )" << wrongDelay << R"(, "m_IncorrectAnimationDuration": )"
-          << wrongDuration;
+        t << R"("m_CharacterMovementData": "Data/Walk", "m_AnimationDelay": )" << delay
+          << R"(, "m_MovementDuration": )" << duration << R"(, "m_IncorrectAnimationDelay": )" << wrongDelay
+          << R"(, "m_IncorrectAnimationDuration": )" << wrongDuration;
         return t.str();
     };
     entries << "{" << timing() << "}";
-    for (const std::string& c : choices) entries << R"(, {"m_PuzzleButtonData": "Data/Choice)" << c << R"(", )" << timing() << "}";
+    for (const std::string& c : choices)
+        entries << R"(, {"m_PuzzleButtonData": "Data/Choice)" << c << R"(", )" << timing() << "}";
     for (size_t i = 0; i <= choices.size() + 1; ++i) {
-        pivots << (i ? ", " : "") << R"({"name": "P)" << i << R"(", "id": "p)" << i << R"(", "position": [)" << 4 * i << ", 0, 0]}";
+        pivots << (i ? ", " : "") << R"({"name": "P)" << i << R"(", "id": "p)" << i << R"(", "position": [)"
+               << 4 * i << ", 0, 0]}";
         pivotRefs << (i ? ", " : "") << R"({"m_PivotCharacter": "#p)" << i << R"("})";
     }
-    Write("Data/" + name + "_Puzzles.json", R"({"type": "LevelPuzzlesData", "m_PuzzleData": [)" + entries.str() + "]}");
-    Write("Data/" + name + "_Tuning.json", R"({"type": "LevelNameAndTuningData", "m_LevelNameToLoad": ")" + name + R"("})");
-    Write("Levels/" + name + ".json", R"({"type": "Template", "root": {"name": ")" + name + R"(", "components": [
+    Write("Data/" + name + "_Puzzles.json",
+          R"({"type": "LevelPuzzlesData", "m_PuzzleData": [)" + entries.str() + "]}");
+    Write("Data/" + name + "_Tuning.json",
+          R"({"type": "LevelNameAndTuningData", "m_LevelNameToLoad": ")" + name + R"("})");
+    Write("Levels/" + name + ".json", R"({"type": "Template", "root": {"name": ")" + name +
+                                          R"(", "components": [
         {"type": "CompleteLevelData", "m_LevelPivotData": "#pivots:LevelPivotData", "m_LevelPuzzleData": "Data/)" +
                                           name + R"(_Puzzles"}],
         "children": [{"name": "Pivots", "id": "pivots",
                       "components": [{"type": "LevelPivotData", "m_PivotsPerPuzzle": [)" +
                                           pivotRefs.str() + R"(]}],
-                      "children": [)" + pivots.str() + "]}]}}");
+                      "children": [)" + pivots.str() +
+                                          "]}]}}");
 }
 
 void GameFixture::StartGame(int levels, const std::string& sdkJson) {
     std::string list;
-    for (int i = 1; i <= levels; ++i) list += (i > 1 ? ", " : "") + std::string("\"Data/L") + std::to_string(i) + "_Tuning\"";
+    for (int i = 1; i <= levels; ++i)
+        list += (i > 1 ? ", " : "") + std::string("\"Data/L") + std::to_string(i) + "_Tuning\"";
     std::string scene = kGameplayScene;
     scene.replace(scene.find("LEVELS"), 6, "[" + list + "]");
+    scene.replace(scene.find("PLAYER"), 6, playerComponents);
     if (withScreens) {
         scene.insert(scene.rfind(']'), kScreensDoc);
         Write("UI/LevelButton.json", kLevelButton);

@@ -79,6 +79,9 @@ protected:
     // Before StartGame: also build the screens, cameras, countdown, progress bar, currency and
     // level grid of the gameplay scene (names as in kScreensDoc of GameFixture.cpp).
     bool withScreens = false;
+    // Before StartGame: components of the hero ("Quillo", tagged Player, above "Managers"), as
+    // JSON objects separated by commas.
+    std::string playerComponents;
 
     // Builds the gameplay scene and the SDK with `levels` levels, then runs one frame
     // so the first-frame hooks (main menu) have run.

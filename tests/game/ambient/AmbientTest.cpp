@@ -5,6 +5,7 @@
 
 #include "engine/anim/VirtualCamera.h"
 #include "engine/content/Resources.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
@@ -126,6 +127,49 @@ TEST_F(AmbientTest, TheCameraLooksAtTheNamedPartUnlessTheSceneSetATarget) {
     EXPECT_EQ(lookAt("Free"), "Head");
     EXPECT_EQ(lookAt("Set"), "Other");
     EXPECT_EQ(lookAt("None"), "");
+}
+
+TEST_F(AmbientTest, MissingScenePiecesAreSaidOnceNamingTheHelper) {
+    // The fixture's world has no main camera, no body-part registry and no main light.
+    struct Case {
+        const char* name;
+        const char* components;
+        const char* says;
+    };
+    for (
+        const Case& c :
+        {Case{"Looker", R"([{"type": "LookAtCamera"}])",
+              "LookAtCamera on 'Looker': no object tagged \"MainCamera\""},
+         Case{"Shown", R"([{"type": "MainCharacterVisibility"}])",
+              "MainCharacterVisibility on 'Shown': no body-part registry"},
+         Case{
+             "Cam",
+             R"([{"type": "VirtualCamera"}, {"type": "AssignPlayerToCameraLookAt", "vcam": "Cam", "bodyPart": "Head"}])",
+             "AssignPlayerToCameraLookAt on 'Cam': no body-part registry"},
+         Case{"Sky", R"([{"type": "ColorBackgroundManager"}])",
+              "ColorBackgroundManager on 'Sky': no light tagged \"MainLight\""}}) {
+        engine::LogCapture log;
+        Make(c.components, c.name);
+        Step(3);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, c.says), 1) << c.components;
+    }
+}
+
+TEST_F(AmbientTest, ALineSkipsNodesThatWereDestroyed) {
+    engine::GameObject* line = Make(
+        R"([{"type": "LineRenderer"}, {"type": "LineRendererPositions", "lineRenderer": "#line:LineRenderer",
+        "nodes": ["#a:Transform", "#b:Transform", "#c:Transform"]}], "id": "line", "children": [
+        {"name": "A", "id": "a", "position": [1, 0, 0]}, {"name": "B", "id": "b", "position": [2, 0, 0]},
+        {"name": "C", "id": "c", "position": [3, 0, 0]}])",
+        "Rope");
+    Step();
+    auto* renderer = line->GetComponent<engine::LineRenderer>();
+    ASSERT_EQ(renderer->positionCount(), 3);
+    engine::Object::Destroy(engine::GameObject::Find("Rope/B"));
+    Step(2);
+    ASSERT_EQ(renderer->positionCount(), 2);
+    EXPECT_EQ(renderer->GetPosition(0), (Vector3{1, 0, 0}));
+    EXPECT_EQ(renderer->GetPosition(1), (Vector3{3, 0, 0}));
 }
 
 }  // namespace

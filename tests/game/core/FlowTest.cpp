@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/anim/StageClipSetter.h"
 #include "game/core/GameplayConductor.h"
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelAux.h"
@@ -81,7 +85,9 @@ TEST_F(FlowTest, LevelEndIsRaisedInsideTheFirstHandlerOfTheLastFinishedEvent) {
     // A handler subscribed on the first frame runs after the conductor's handler.
     struct LateListener : engine::Behaviour {
         std::vector<Raised>* log = nullptr;
-        void Start() override { ESM::Instance()->OnAnimationCorrectFinished += {this, &LateListener::Finished}; }
+        void Start() override {
+            ESM::Instance()->OnAnimationCorrectFinished += {this, &LateListener::Finished};
+        }
         void Finished() { log->push_back({"late-finished", engine::Time::time()}); }
     };
     StartGame();
@@ -94,8 +100,8 @@ TEST_F(FlowTest, LevelEndIsRaisedInsideTheFirstHandlerOfTheLastFinishedEvent) {
     const std::vector<std::string> log = EventsSince(0);
     const auto last = std::find(log.rbegin(), log.rend(), "OnAnimationCorrectFinished").base() - 1;
     EXPECT_EQ(std::vector<std::string>(last, log.end()),
-              (std::vector<std::string>{"OnAnimationCorrectFinished", "OnLevelEnd", "OnPostAnimationCorrectFinished",
-                                        "late-finished"}));
+              (std::vector<std::string>{"OnAnimationCorrectFinished", "OnLevelEnd",
+                                        "OnPostAnimationCorrectFinished", "late-finished"}));
     EXPECT_EQ(Level()->CurrentPuzzle(), 3);
     Step();
     EXPECT_EQ(Level()->CurrentLevelInstance(), nullptr) << "the finished level is destroyed";
@@ -112,7 +118,9 @@ TEST_F(FlowTest, PremiumChoiceRaisesExactlyTwoEventsWithTheFlagAlreadySet) {
     ASSERT_TRUE(Buttons()->HasWatchedVideoReward());
 
     std::vector<std::pair<std::string, bool>> seen;
-    ESM::SetRaiseObserver([&](const char* e, std::optional<int32_t>) { seen.emplace_back(e, ESM::Instance()->IsPremiumOption()); });
+    ESM::SetRaiseObserver([&](const char* e, std::optional<int32_t>) {
+        seen.emplace_back(e, ESM::Instance()->IsPremiumOption());
+    });
     Buttons()->OptionPremium();
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[0], (std::pair<std::string, bool>{"OnPremiumButtonPressed", true}));
@@ -140,8 +148,9 @@ TEST_F(FlowTest, NextLevelAndExitSequencesAndTheLastLevelExitsInstead) {
     Conductor()->NextLevel();
     Conductor()->NextLevel();  // a double press waits for the same interstitial
     Step();
-    EXPECT_EQ(EventsSince(mark), (std::vector<std::string>{"OnNextLevel", "OnLevelPreload", "OnLevelLoad",
-                                                           "OnLevelPostload", "OnPlayLevel", "OnAnimationCorrectStart"}));
+    EXPECT_EQ(EventsSince(mark),
+              (std::vector<std::string>{"OnNextLevel", "OnLevelPreload", "OnLevelLoad", "OnLevelPostload",
+                                        "OnPlayLevel", "OnAnimationCorrectStart"}));
     EXPECT_EQ(app->GetLevelIndex(), 1) << "advanced once";
     EXPECT_EQ(Level()->CurrentLevel(), 1);
     EXPECT_TRUE(Level()->IsLastLevel());
@@ -192,7 +201,8 @@ TEST_F(FlowTest, TrackingEventNamesCarryTheSdkLevelIndex) {
     StartGame(2, R"({"interstitialDelay": 0})");
     std::vector<std::string> events;
     app->SetCallObserver([&](const nlohmann::json& call) {
-        if (call.value("sdk", "") == "TrackingManager.SendEvent") events.push_back(call["args"][0].get<std::string>());
+        if (call.value("sdk", "") == "TrackingManager.SendEvent")
+            events.push_back(call["args"][0].get<std::string>());
     });
     PlayToFirstPuzzle();
     Buttons()->OptionA();
@@ -203,13 +213,69 @@ TEST_F(FlowTest, TrackingEventNamesCarryTheSdkLevelIndex) {
     EXPECT_TRUE(app->PlayedLevel(0));
 }
 
+TEST_F(FlowTest, ALevelPastTheBundledOnesKeepsItsIndexAndPlaysLevelZerosTemplate) {
+    // The SDK is on "Level_3" with two bundled levels.
+    withScreens = true;
+    Write("Props/Sky.json", R"({"type": "Template", "root": {"name": "Sky", "components": [
+        {"type": "Camera", "m_BackgroundColor": [0.2, 0.4, 0.6, 1]},
+        {"type": "ColorBackgroundManager", "m_MainCamera": "#sky:Camera", "m_MainLight": "#sun:Light"}],
+        "id": "sky", "children": [{"name": "Sun", "id": "sun", "components": [{"type": "Light", "m_Color": [0, 0, 1, 1]}]}]}})");
+    engine::GameObject* sky = Spawn("Props/Sky");
+    engine::LogCapture log;
+    StartGame(2, R"({"levels": 3, "currentLevel": 2, "interstitialDelay": 0})");
+    std::vector<std::pair<std::string, std::string>> tracked;
+    app->SetCallObserver([&](const nlohmann::json& call) {
+        if (call.value("sdk", "") == "TrackingManager.SendEvent")
+            tracked.emplace_back(call["args"][0].get<std::string>(), call["args"][1].get<std::string>());
+    });
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_EQ(Level()->CurrentLevel(), 2);
+    ASSERT_NE(Level()->CurrentLevelInstance(), nullptr);
+    EXPECT_EQ(Level()->CurrentLevelInstance()->name(), "L1") << "level 0's template";
+    EXPECT_EQ(sky->GetComponent<engine::Camera>()->backgroundColor(), (engine::Color{0, 0, 0, 1}));
+    EXPECT_EQ(engine::GameObject::Find("Sky/Sun")->GetComponent<engine::Light>()->GetColor(),
+              LevelNameAndTuningAux::m_DefaultColor());
+    EXPECT_EQ(LevelNameAndTuningAux::Instance()->GetEndCard(Level()->CurrentLevel()), "You're waseome!!!");
+
+    PlayToFirstPuzzle();
+    EXPECT_EQ(engine::GameObject::Find("UI/Play/Label")->GetComponent<engine::Text>()->text(), "Level 3");
+    Buttons()->OptionA();
+    ASSERT_TRUE(RunUntil("OnPostAnimationCorrectFinished"));
+    Buttons()->OptionB();
+    ASSERT_TRUE(RunUntil("OnLevelEnd"));
+    EXPECT_EQ(tracked, (std::vector<std::pair<std::string, std::string>>{{"level_attempts_2", "Level_3"},
+                                                                         {"completed_level_2", "Level_3"}}));
+}
+
+TEST_F(FlowTest, TheConductorsHandlersRunFirstWhereverItSitsInTheScene) {
+    // The hero's clip setter is created before "Managers" and subscribes when enabled.
+    playerComponents = R"({"type": "Animator"}, {"type": "n_StageClipSetter"})";
+    StartGame();
+    auto* clips = engine::GameObject::Find("Quillo")->GetComponent<n_StageClipSetter>();
+    ESM* hub = ESM::Instance();
+    // The level manager's handler is the conductor's last wiring on each of these.
+    for (const AUX::VoidDelegate* field :
+         {&hub->OnLevelLoad, &hub->OnLevelReset, &hub->OnAnimationCorrectFinished}) {
+        int level = -1, setter = -1;
+        for (uint32_t i = 0; i < field->Count(); ++i) {
+            if ((*field)[i].Target() == static_cast<void*>(Level())) level = static_cast<int>(i);
+            if ((*field)[i].Target() == static_cast<void*>(clips)) setter = static_cast<int>(i);
+        }
+        EXPECT_GE(level, 0);
+        EXPECT_GT(setter, level);
+    }
+    // So a level load resets the stage index before the clips of "the current stage" are applied.
+    EXPECT_EQ(hub->OnLevelLoad[0].Target(), static_cast<void*>(Level()));
+}
+
 TEST_F(FlowTest, MaxLevelForNoneSomeAndAllPlayed) {
     struct Case {
         const char* sdk;
         int expected;
     };
-    for (const Case& c : {Case{R"({"levels": 4})", 1}, Case{R"({"levels": 4, "playedLevels": [0, 1]})", 3},
-                          Case{R"({"levels": 4, "playedLevels": [0, 1, 2, 3]})", 4}, Case{R"({"levels": []})", 0}}) {
+    for (const Case& c :
+         {Case{R"({"levels": 4})", 1}, Case{R"({"levels": 4, "playedLevels": [0, 1]})", 3},
+          Case{R"({"levels": 4, "playedLevels": [0, 1, 2, 3]})", 4}, Case{R"({"levels": []})", 0}}) {
         std::string error;
         auto config = sdk::Config::FromJson(nlohmann::json::parse(c.sdk), &error);
         ASSERT_TRUE(config) << error;
@@ -233,14 +299,13 @@ TEST_F(FlowTest, MaxLevelForNoneSomeAndAllPlayed) {
 TEST(LevelNameTest, LevelIndexParsingIsChecked) {
     struct Case {
         const char* name;
-        int count;
         int expected;
     };
-    for (const Case& c : {Case{"Level_1", 20, 0}, Case{"Level_12", 20, 11}, Case{"Level_3_x", 20, 2},
-                          Case{"Level_", 20, -1}, Case{"Level", 20, -1}, Case{"Level_0", 20, -1},
-                          Case{"Level_21", 20, -1}, Case{"Level_99999999999999", 20, -1}, Case{"Level_x2", 20, -1},
-                          Case{"Level_-3", 20, -1}}) {
-        EXPECT_EQ(KorvoSingleton::ParseLevelIndex(c.name, c.count), c.expected) << c.name;
+    // A number past the bundled levels is a level of its own (the lookups give the defaults).
+    for (const Case& c : {Case{"Level_1", 0}, Case{"Level_12", 11}, Case{"Level_3_x", 2},
+                          Case{"Level_21", 20}, Case{"Level_", -1}, Case{"Level", -1}, Case{"Level_0", -1},
+                          Case{"Level_99999999999999", -1}, Case{"Level_x2", -1}, Case{"Level_-3", -1}}) {
+        EXPECT_EQ(KorvoSingleton::ParseLevelIndex(c.name), c.expected) << c.name;
     }
 }
 

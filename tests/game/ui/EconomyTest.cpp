@@ -68,14 +68,19 @@ TEST_P(AffordTest, PaidContinueNeedsTwoHundredAndTheHighlightMoreThanThat) {
     StartWithBalance(c.balance);
     EXPECT_EQ(Get<engine::Button>("UI/Continue/Paid")->interactable(), c.interactable);
     EXPECT_EQ(engine::GameObject::Find("UI/Continue/Glow") != nullptr, c.highlight);
+    const size_t mark = raised.size();
     Get<ButtonSubtractCurrency>("UI/Continue/Paid")->TrySubtract();  // as a press would, even when off
     EXPECT_EQ(Economy()->CurrentCurrency(), c.afterPress) << "no continue is sold for less than 200";
     EXPECT_EQ(store->GetInt("MoneyMoney"), c.afterPress);
+    // The continue bound to the payment comes after the coins are taken, and only then.
+    const bool paid = c.afterPress != c.balance;
+    EXPECT_EQ(EventsSince(mark), paid ? (std::vector<std::string>{"OnCurrencyChanged", "OnPuzzleReset"})
+                                      : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Balances, AffordTest,
-                         ::testing::Values(AffordCase{199, false, false, 199}, AffordCase{200, true, false, 0},
-                                           AffordCase{201, true, true, 1}));
+                         ::testing::Values(AffordCase{199, false, false, 199},
+                                           AffordCase{200, true, false, 0}, AffordCase{201, true, true, 1}));
 
 TEST_F(EconomyTest, SubtractNeverGoesBelowZeroAndSumsSaturate) {
     StartWithBalance(150);

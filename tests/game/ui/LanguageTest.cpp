@@ -1,7 +1,12 @@
 // The player's language in the settings store, phrase lookups by key with their fallbacks, and
 // the labels that follow a language change.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/Checker.h"
 #include "engine/content/Resources.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
@@ -23,7 +28,8 @@ protected:
             "m_Languages": ["Hello", "你好", "こんにちは", "Hola", "Olá", "Привет", "Bonjour", "Xin chào"]})");
         Write("Data/OnlyEnglish.json",
               R"({"type": "LanguageData", "m_Key": "Only", "m_Languages": ["Only"]})");
-        Write("Data/Empty.json", R"({"type": "LanguageData", "m_Key": "Empty"})");
+        Write("Data/Empty.json", R"({"type": "LanguageData", "m_Key": "Empty", "m_Languages": []})");
+        Write("Data/Missing.json", R"({"type": "LanguageData", "m_Key": "Missing"})");
         Write("Data/HelloAgain.json",
               R"({"type": "LanguageData", "m_Key": "Hello", "m_Languages": ["Again"]})");
         Write("Data/LevelEnd_3.json",
@@ -34,7 +40,7 @@ protected:
               R"({"type": "LevelNameAndTuningData", "m_LevelNameToLoad": "L1", "m_EndCard": "Data/End1"})");
         Write("Props/Languages.json", R"({"type": "Template", "root": {"name": "Languages", "components": [
             {"type": "LanguageManager", "m_Phrases": ["Data/Hello", "Data/OnlyEnglish", "Data/Empty",
-                                                      "Data/HelloAgain", "Data/LevelEnd_3"]}],
+                                                      "Data/Missing", "Data/HelloAgain", "Data/LevelEnd_3"]}],
             "children": [
               {"name": "Greeting", "id": "greet", "components": [{"type": "Text"},
                   {"type": "UITextTranslator", "m_Text": "#greet:Text", "m_LangKey": "Hello"}]},
@@ -70,6 +76,7 @@ TEST_F(LanguageTest, FirstRunStoresEnglishAndLabelsFollowAChange) {
     EXPECT_EQ(Label("Greeting"), "Привет");
     EXPECT_EQ(m->GetPhraseForKey("Only"), "Only") << "English where the phrase has no Russian";
     EXPECT_EQ(m->GetPhraseForKey("Empty"), "Array not filled!");
+    EXPECT_EQ(m->GetPhraseForKey("Missing"), "Array null!") << "a file without the list at all";
     EXPECT_EQ(m->GetPhraseForKey("Nope"), "Key Nope not found!");
     EXPECT_FALSE(m->CheckKey("Nope"));
     EXPECT_TRUE(m->CheckKey("Only"));
@@ -120,6 +127,28 @@ TEST(LanguageDataTest, TextsFallBackToEnglishForEveryMissingOrImpossibleLanguage
     EXPECT_EQ(d.GetLanguageString(Lang::VN), "Yes");
     EXPECT_EQ(d.GetLanguageString(static_cast<Lang>(-1)), "Yes");
     EXPECT_EQ(d.GetLanguageString(Lang::MAX), "Yes");
+}
+
+TEST(LanguageDataTest, TheCheckerWarnsAboutPhrasesWithoutTexts) {
+    RegisterGameTypes();
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("quillo-phrases-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "project.json")
+        << R"({"type": "Project", "contentRoot": ".", "scenes": [{"name": "S", "path": "S"}]})";
+    std::ofstream(dir / "S.json") << R"({"type": "Scene", "objects": []})";
+    std::ofstream(dir / "Missing.json") << R"({"type": "LanguageData", "m_Key": "Missing"})";
+    std::ofstream(dir / "Empty.json") << R"({"type": "LanguageData", "m_Key": "Empty", "m_Languages": []})";
+    std::ofstream(dir / "Fine.json") << R"({"type": "LanguageData", "m_Key": "Fine", "m_Languages": ["Hi"]})";
+    std::vector<std::string> lines;
+    for (const engine::Problem& p : engine::CheckContent(dir))
+        lines.push_back(p.ToString().substr(dir.generic_string().size() + 1));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "Empty.json: /m_Languages: asset 'Empty': no texts: the phrase shows \"Array not filled!\"",
+                  "Missing.json: /: asset 'Missing': no m_Languages: the phrase shows \"Array null!\""}));
+    engine::Resources::SetRoot({});
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
