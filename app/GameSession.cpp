@@ -10,8 +10,11 @@
 #include "engine/platform/Links.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
+#include "game/core/BalanceLog.h"
+#include "game/core/KorvoServicesWrapper.h"
 #include "sdk/GameApplication.h"
 
 #ifndef QUILLO_CONTENT_DIR
@@ -45,6 +48,7 @@ GameSession::~GameSession() {
     m_App.reset();
     m_World.reset();
     engine::SettingsStore::SetCurrent(nullptr);
+    AdsConfig::SetCurrent(std::nullopt);
 }
 
 int GameSession::Open() {
@@ -67,6 +71,19 @@ int GameSession::Open() {
     if (!m_Settings) return Fail(4, error);
     engine::SettingsStore::SetCurrent(m_Settings.get());
     for (const auto& [key, value] : opt.settings) m_Settings->SetInt(key, value);
+
+    // The keys and ad-unit ids: the content's ad configuration, key by key overridden by
+    // Ads.json in the data folder. A bad one stops the run with one line naming the file.
+    const std::filesystem::path dataAds = dataDir / "Ads.json";
+    std::error_code noFile;
+    if (m_Project->adConfigFile().empty() && !std::filesystem::exists(dataAds, noFile)) {
+        AdsConfig::SetCurrent(std::nullopt);
+        engine::Log::Warning("no ad configuration; ads, attribution and ad revenue stay unconnected");
+    } else {
+        std::optional<AdsConfig> ads = AdsConfig::Load(m_Project->adConfigFile(), dataAds, &error);
+        if (!ads) return Fail(3, error);
+        AdsConfig::SetCurrent(std::move(*ads));
+    }
 
     if (!opt.sdkFile.empty()) {
         std::optional<sdk::Config> loaded = sdk::Config::LoadFile(opt.sdkFile, &error);
@@ -108,11 +125,16 @@ int GameSession::Open() {
     if (!opt.recordFile.empty() && !m_Recorder.Open(opt.recordFile, m_FrameTime, &error))
         return Fail(4, error);
 
+    // What the run records for quillo-report, whatever drives it.
+    engine::GameObject* balanceObject = engine::GameObject::Create("BalanceLog");
+    engine::DontDestroyOnLoad(balanceObject);
+    balanceObject->AddComponent<BalanceLog>();
+
     if (opt.autoplaySeed) {
         engine::GameObject* botObject = engine::GameObject::Create("Autoplay");
         engine::DontDestroyOnLoad(botObject);
         m_Bot = botObject->AddComponent<AutoplayBot>();
-        m_Bot->Configure(*opt.autoplaySeed, static_cast<int>(m_Config.levels->size()));
+        m_Bot->Configure(*opt.autoplaySeed, static_cast<int>(m_Config.levels->size()), opt.botSkill);
     }
     if (!opt.inputFile.empty()) {
         engine::GameObject* inputObject = engine::GameObject::Create("Input");
