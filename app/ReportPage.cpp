@@ -52,6 +52,7 @@ std::string FunnelSvg(const std::map<int, LevelRows>& levels) {
         for (const Row* p : lr.puzzles) top = std::max(top, p->completions);
         bars += lr.puzzles.size() + 2;
     }
+    constexpr int kTop = 20;  // room for the value over the tallest bar
     const int barW = 22, gap = 4, groupGap = 26, chartH = 220, left = 46, bottom = 40;
     int x = left;
     std::string body;
@@ -60,10 +61,10 @@ std::string FunnelSvg(const std::map<int, LevelRows>& levels) {
         const int groupStart = x;
         auto bar = [&](int64_t value, const char* color, const std::string& label) {
             const int h = static_cast<int>(static_cast<double>(value) / static_cast<double>(top) * chartH);
-            body += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(10 + chartH - h) +
+            body += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(kTop + chartH - h) +
                     "' width='" + std::to_string(barW) + "' height='" + std::to_string(h) + "' fill='" +
                     color + "'><title>" + label + ": " + std::to_string(value) + "</title></rect>";
-            body += "<text x='" + std::to_string(x + barW / 2) + "' y='" + std::to_string(6 + chartH - h) +
+            body += "<text x='" + std::to_string(x + barW / 2) + "' y='" + std::to_string(kTop - 4 + chartH - h) +
                     "' font-size='10' text-anchor='middle'>" + std::to_string(value) + "</text>";
             x += barW + gap;
         };
@@ -73,20 +74,20 @@ std::string FunnelSvg(const std::map<int, LevelRows>& levels) {
                 "Level " + LevelName(level) + " puzzle " + std::to_string(p->puzzle) + " solved");
         bar(lr.level->completions, "#e0a030", "Level " + LevelName(level) + " completed");
         body += "<text x='" + std::to_string((groupStart + x - gap) / 2) + "' y='" +
-                std::to_string(10 + chartH + 18) + "' font-size='12' text-anchor='middle'>Level " +
+                std::to_string(kTop + chartH + 18) + "' font-size='12' text-anchor='middle'>Level " +
                 LevelName(level) + "</text>";
         x += groupGap;
     }
     const int width = std::max(x + 10, 320);
-    std::string axis = "<line x1='" + std::to_string(left - 6) + "' y1='" + std::to_string(10 + chartH) +
-                       "' x2='" + std::to_string(width - 10) + "' y2='" + std::to_string(10 + chartH) +
+    std::string axis = "<line x1='" + std::to_string(left - 6) + "' y1='" + std::to_string(kTop + chartH) +
+                       "' x2='" + std::to_string(width - 10) + "' y2='" + std::to_string(kTop + chartH) +
                        "' stroke='#888'/>";
-    axis += "<text x='" + std::to_string(left - 10) + "' y='16' font-size='10' text-anchor='end'>" +
+    axis += "<text x='" + std::to_string(left - 10) + "' y='" + std::to_string(kTop + 6) + "' font-size='10' text-anchor='end'>" +
             std::to_string(top) + "</text><text x='" + std::to_string(left - 10) + "' y='" +
-            std::to_string(10 + chartH) + "' font-size='10' text-anchor='end'>0</text>";
+            std::to_string(kTop + chartH) + "' font-size='10' text-anchor='end'>0</text>";
     (void)bars;
     return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) + "' height='" +
-           std::to_string(10 + chartH + bottom) + "' role='img' aria-label='Funnel per level'>" + axis +
+           std::to_string(kTop + chartH + bottom) + "' role='img' aria-label='Funnel per level'>" + axis +
            body + "</svg>";
 }
 
