@@ -6,6 +6,7 @@
 #include "app/Autoplay.h"
 #include "engine/content/ContentFiles.h"
 #include "engine/content/Project.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Paths.h"
@@ -49,6 +50,7 @@ GameSession::~GameSession() {
     m_World.reset();
     engine::SettingsStore::SetCurrent(nullptr);
     AdsConfig::SetCurrent(std::nullopt);
+    engine::DeviceInfo::SetRandomSource(nullptr);
 }
 
 int GameSession::Open() {
@@ -102,7 +104,16 @@ int GameSession::Open() {
     if (opt.autoplaySeed && m_Config.levels->empty())
         return Fail(3, "no levels to play: the project's settings give no levelCount and --sdk names none");
     // Runs that must repeat exactly see the same wall clock every time.
-    if (opt.headless || opt.autoplaySeed) m_Config.fixedClock = m_Config.fixedClock.value_or(1'700'000'000);
+    if (opt.headless || opt.autoplaySeed) {
+        m_Config.fixedClock = m_Config.fixedClock.value_or(1'700'000'000);
+        // The same goes for the device ids a fresh data folder makes (they reach the trace masked).
+        engine::DeviceInfo::SetRandomSource([state = uint64_t{0x5157494c4c4f}]() mutable {
+            uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            return z ^ (z >> 31);
+        });
+    }
 
     std::vector<InputAction> actions;
     if (!opt.inputFile.empty()) {

@@ -45,12 +45,10 @@ const char* kCss =
 std::string FunnelSvg(const std::map<int, LevelRows>& levels) {
     // Bars per level: attempts, each puzzle solved, completions.
     int64_t top = 1;
-    size_t bars = 0;
     for (const auto& [level, lr] : levels) {
         if (level < 0 || !lr.level) continue;
         top = std::max(top, lr.level->attempts);
         for (const Row* p : lr.puzzles) top = std::max(top, p->completions);
-        bars += lr.puzzles.size() + 2;
     }
     constexpr int kTop = 20;  // room for the value over the tallest bar
     const int barW = 22, gap = 4, groupGap = 26, chartH = 220, left = 46, bottom = 40;
@@ -64,8 +62,9 @@ std::string FunnelSvg(const std::map<int, LevelRows>& levels) {
             body += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(kTop + chartH - h) +
                     "' width='" + std::to_string(barW) + "' height='" + std::to_string(h) + "' fill='" +
                     color + "'><title>" + label + ": " + std::to_string(value) + "</title></rect>";
-            body += "<text x='" + std::to_string(x + barW / 2) + "' y='" + std::to_string(kTop - 4 + chartH - h) +
-                    "' font-size='10' text-anchor='middle'>" + std::to_string(value) + "</text>";
+            body += "<text x='" + std::to_string(x + barW / 2) + "' y='" +
+                    std::to_string(kTop - 4 + chartH - h) + "' font-size='10' text-anchor='middle'>" +
+                    std::to_string(value) + "</text>";
             x += barW + gap;
         };
         bar(lr.level->attempts, "#4a78c2", "Level " + LevelName(level) + " attempts");
@@ -82,10 +81,10 @@ std::string FunnelSvg(const std::map<int, LevelRows>& levels) {
     std::string axis = "<line x1='" + std::to_string(left - 6) + "' y1='" + std::to_string(kTop + chartH) +
                        "' x2='" + std::to_string(width - 10) + "' y2='" + std::to_string(kTop + chartH) +
                        "' stroke='#888'/>";
-    axis += "<text x='" + std::to_string(left - 10) + "' y='" + std::to_string(kTop + 6) + "' font-size='10' text-anchor='end'>" +
-            std::to_string(top) + "</text><text x='" + std::to_string(left - 10) + "' y='" +
-            std::to_string(kTop + chartH) + "' font-size='10' text-anchor='end'>0</text>";
-    (void)bars;
+    axis += "<text x='" + std::to_string(left - 10) + "' y='" + std::to_string(kTop + 6) +
+            "' font-size='10' text-anchor='end'>" + std::to_string(top) + "</text><text x='" +
+            std::to_string(left - 10) + "' y='" + std::to_string(kTop + chartH) +
+            "' font-size='10' text-anchor='end'>0</text>";
     return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) + "' height='" +
            std::to_string(kTop + chartH + bottom) + "' role='img' aria-label='Funnel per level'>" + axis +
            body + "</svg>";

@@ -166,8 +166,8 @@ void AdMediation::LoadPluginsForAdUnits(AdFormat format, const std::vector<std::
         auto [it, added] = m_Units.try_emplace(id);
         if (!added && it->second.format != format) {
             Log::Warning(std::string("ad mediation: ad unit ") + MaskId(id) + " is already " +
-                         (it->second.format == AdFormat::Interstitial ? "an " : "a ") + ToString(it->second.format) +
-                         " unit; kept as that");
+                         (it->second.format == AdFormat::Interstitial ? "an " : "a ") +
+                         ToString(it->second.format) + " unit; kept as that");
             continue;
         }
         it->second.format = format;

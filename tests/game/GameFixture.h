@@ -17,8 +17,8 @@
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
 #include "game/core/EventSubscriptionManager.h"
-#include "sdk/Config.h"
 #include "game/core/KorvoServicesWrapper.h"
+#include "sdk/Config.h"
 #include "sdk/GameApplication.h"
 
 namespace quillo_test {

@@ -173,6 +173,9 @@ TEST_F(ServicesWrapperTest, OperationsOneToEighteenReachTheirStandIns) {
     // Both shows reported their impressions to the format lookup of operation 18.
     EXPECT_EQ(impressionFormats, (std::vector<std::string>{k.interstitialAdUnit + " Interstitial",
                                                            k.rewardedVideoAdUnit + " RewardedVideo"}));
+    // An ad unit in none of the lists reaches operation 18's action as "Unknown".
+    Mediation().OnImpressionTrackedEvent.Raise("ffffffffffffffffffffffffffffffff", sdk::ImpressionData{});
+    EXPECT_EQ(impressionFormats.back(), "ffffffffffffffffffffffffffffffff Unknown");
     // A second enable does not forward every impression twice.
     w.Tracking_EnableSendingImpressionData();
     EXPECT_EQ(Mediation().OnImpressionTrackedEvent.HandlerCount(), 2u);
