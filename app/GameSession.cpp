@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "app/Autoplay.h"
 #include "engine/content/ContentFiles.h"
@@ -107,8 +108,10 @@ int GameSession::Open() {
     if (opt.headless || opt.autoplaySeed) {
         m_Config.fixedClock = m_Config.fixedClock.value_or(1'700'000'000);
         // The same goes for the device ids a fresh data folder makes (they reach the trace masked).
-        engine::DeviceInfo::SetRandomSource([state = uint64_t{0x5157494c4c4f}]() mutable {
-            uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+        // Shared: the source may be copied between draws.
+        auto state = std::make_shared<uint64_t>(0x5157494c4c4f);
+        engine::DeviceInfo::SetRandomSource([state] {
+            uint64_t z = (*state += 0x9e3779b97f4a7c15ull);
             z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
             z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
             return z ^ (z >> 31);
