@@ -32,9 +32,10 @@ constexpr const char* kFirstLevel = "UI/LevelSelect/Scroll/Content/LevelButton1"
 constexpr const char* kMenu = "UI/EndOfLevel/Menu";
 }  // namespace
 
-void AutoplayBot::Configure(uint64_t seed, int levelCount) {
+void AutoplayBot::Configure(uint64_t seed, int levelCount, std::optional<double> skill) {
     m_State = seed * 0x9E3779B97F4A7C15ull + 1;
     m_LevelCount = levelCount;
+    m_Skill = skill;
 }
 
 uint32_t AutoplayBot::Roll() {
@@ -126,7 +127,10 @@ void AutoplayBot::Choose() {
     const bool wrongPossible = !(a && b);
     // Until both kinds of continue were used, the first puzzle of a level is answered wrongly.
     const bool tryContinues = (m_VideoContinues == 0 || m_PaidContinues == 0) && m_PuzzlesThisLevel == 0;
-    if (wrongPossible && m_WrongThisPuzzle == 0 && (tryContinues || Roll() % 100 < 30)) {
+    const bool wrong = m_Skill
+                           ? wrongPossible && Roll() / 4294967296.0 >= *m_Skill
+                           : wrongPossible && m_WrongThisPuzzle == 0 && (tryContinues || Roll() % 100 < 30);
+    if (wrong) {
         ++m_Wrong;
         ++m_WrongThisLevel;
         ++m_WrongThisPuzzle;

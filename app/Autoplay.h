@@ -4,6 +4,7 @@
 // unlocks the premium option, continues by video and by coins, claims the doubled winnings,
 // and goes on to the next level until every level was finished once.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Behaviour.h"
@@ -12,7 +13,9 @@ namespace quillo {
 
 class AutoplayBot : public engine::Behaviour {
 public:
-    void Configure(uint64_t seed, int levelCount);
+    // Without `skill` the bot plays its tour: a few wrong answers so every continue is seen. With
+    // it, each answer is right with probability `skill`.
+    void Configure(uint64_t seed, int levelCount, std::optional<double> skill = std::nullopt);
     void Update() override;
 
     bool Done() const { return m_Done; }
@@ -47,6 +50,7 @@ private:
     uint32_t Roll();  // deterministic: the same seed plays the same game
 
     uint64_t m_State = 0;
+    std::optional<double> m_Skill;
     int m_LevelCount = 0;
     bool m_Subscribed = false;
     bool m_Done = false;

@@ -65,7 +65,8 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 
 const char* UsageText() {
     return "usage: quillo [--headless] [--content DIR] [--data-dir DIR] [--dt SECONDS] [--frames N]\n"
-           "              [--autoplay[=SEED]] [--input FILE] [--record FILE] [--trace FILE|-]\n"
+           "              [--autoplay[=SEED]] [--bot-skill P] [--input FILE] [--record FILE] [--trace "
+           "FILE|-]\n"
            "              [--trace-reactions] [--inspect-every N PATH...]\n"
            "              [--setting KEY=INT]... [--sdk FILE] [--level N] [--window WxH] [--fast]\n"
            "              [--screenshot FILE --screenshot-frame N] [--screenshot-at N:FILE]... [--help]\n"
@@ -76,6 +77,7 @@ const char* UsageText() {
            "                    (default: 1/64 headless, the display's refresh period on the desktop)\n"
            "  --frames N        stop after N frames\n"
            "  --autoplay[=SEED] a seeded bot plays every level once, then the run ends\n"
+           "  --bot-skill P     the bot answers right with probability P (0 to 1) at every answer\n"
            "  --input FILE      replay presses, ad decisions and inspections at game times (see the README)\n"
            "  --record FILE     write the presses and ad decisions of this run as an --input script\n"
            "  --trace FILE|-    JSON Lines of hub events, SDK calls, input, warnings and errors\n"
@@ -163,6 +165,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (inlineValue && !ParseInt(*inlineValue, seed))
                 return fail("--autoplay=SEED needs a whole number");
             o.autoplaySeed = seed;
+        } else if (name == "--bot-skill") {
+            double p = 0;
+            if (!value(v) || !ParseDouble(v, p) || p < 0 || p > 1)
+                return fail("--bot-skill needs a probability from 0 to 1, for example --bot-skill 0.8");
+            o.botSkill = p;
         } else if (name == "--trace") {
             if (!value(v) || v.empty()) return fail("--trace needs a file or -");
             o.trace = v;
@@ -240,6 +247,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                      [](const Screenshot& a, const Screenshot& b) { return a.frame < b.frame; });
     if (o.traceReactions && o.trace.empty()) return fail("--trace-reactions needs --trace FILE|-");
     if (o.inspectEvery && o.trace.empty()) return fail("--inspect-every needs --trace FILE|-");
+    if (o.botSkill && !o.autoplaySeed) return fail("--bot-skill needs --autoplay");
     if (o.headless && !desktopOption.empty())
         return fail(desktopOption + " needs the desktop front end; drop --headless");
     if (o.frames && !o.screenshots.empty() && o.screenshots.back().frame > *o.frames) {

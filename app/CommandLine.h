@@ -30,6 +30,7 @@ struct Options {
     std::string contentDir;      // empty: the bundled content
     std::vector<std::pair<std::string, int>> settings;  // --setting KEY=INT, in order
     std::optional<uint64_t> autoplaySeed;               // --autoplay[=SEED]
+    std::optional<double> botSkill;                     // --bot-skill P: the bot's chance of a right answer
     std::string trace;                                  // --trace FILE|-
     bool traceReactions = false;                        // --trace-reactions: staging firings too
     std::string sdkFile;                                // --sdk FILE

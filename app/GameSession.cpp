@@ -2,17 +2,22 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "app/Autoplay.h"
 #include "app/Inspector.h"
 #include "engine/content/ContentFiles.h"
 #include "engine/content/Project.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
+#include "game/core/BalanceLog.h"
+#include "game/core/KorvoServicesWrapper.h"
 #include "sdk/GameApplication.h"
 
 #ifndef QUILLO_CONTENT_DIR
@@ -46,6 +51,8 @@ GameSession::~GameSession() {
     m_App.reset();
     m_World.reset();
     engine::SettingsStore::SetCurrent(nullptr);
+    AdsConfig::SetCurrent(std::nullopt);
+    engine::DeviceInfo::SetRandomSource(nullptr);
 }
 
 int GameSession::Open() {
@@ -69,6 +76,19 @@ int GameSession::Open() {
     engine::SettingsStore::SetCurrent(m_Settings.get());
     for (const auto& [key, value] : opt.settings) m_Settings->SetInt(key, value);
 
+    // The keys and ad-unit ids: the content's ad configuration, key by key overridden by
+    // Ads.json in the data folder. A bad one stops the run with one line naming the file.
+    const std::filesystem::path dataAds = dataDir / "Ads.json";
+    std::error_code noFile;
+    if (m_Project->adConfigFile().empty() && !std::filesystem::exists(dataAds, noFile)) {
+        AdsConfig::SetCurrent(std::nullopt);
+        engine::Log::Warning("no ad configuration; ads, attribution and ad revenue stay unconnected");
+    } else {
+        std::optional<AdsConfig> ads = AdsConfig::Load(m_Project->adConfigFile(), dataAds, &error);
+        if (!ads) return Fail(3, error);
+        AdsConfig::SetCurrent(std::move(*ads));
+    }
+
     if (!opt.sdkFile.empty()) {
         std::optional<sdk::Config> loaded = sdk::Config::LoadFile(opt.sdkFile, &error);
         if (!loaded) return Fail(2, error);
@@ -86,7 +106,18 @@ int GameSession::Open() {
     if (opt.autoplaySeed && m_Config.levels->empty())
         return Fail(3, "no levels to play: the project's settings give no levelCount and --sdk names none");
     // Runs that must repeat exactly see the same wall clock every time.
-    if (opt.headless || opt.autoplaySeed) m_Config.fixedClock = m_Config.fixedClock.value_or(1'700'000'000);
+    if (opt.headless || opt.autoplaySeed) {
+        m_Config.fixedClock = m_Config.fixedClock.value_or(1'700'000'000);
+        // The same goes for the device ids a fresh data folder makes (they reach the trace masked).
+        // Shared: the source may be copied between draws.
+        auto state = std::make_shared<uint64_t>(0x5157494c4c4f);
+        engine::DeviceInfo::SetRandomSource([state] {
+            uint64_t z = (*state += 0x9e3779b97f4a7c15ull);
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            return z ^ (z >> 31);
+        });
+    }
 
     std::vector<InputAction> actions;
     if (!opt.inputFile.empty()) {
@@ -109,11 +140,16 @@ int GameSession::Open() {
     if (!opt.recordFile.empty() && !m_Recorder.Open(opt.recordFile, m_FrameTime, &error))
         return Fail(4, error);
 
+    // What the run records for quillo-report, whatever drives it.
+    engine::GameObject* balanceObject = engine::GameObject::Create("BalanceLog");
+    engine::DontDestroyOnLoad(balanceObject);
+    balanceObject->AddComponent<BalanceLog>();
+
     if (opt.autoplaySeed) {
         engine::GameObject* botObject = engine::GameObject::Create("Autoplay");
         engine::DontDestroyOnLoad(botObject);
         m_Bot = botObject->AddComponent<AutoplayBot>();
-        m_Bot->Configure(*opt.autoplaySeed, static_cast<int>(m_Config.levels->size()));
+        m_Bot->Configure(*opt.autoplaySeed, static_cast<int>(m_Config.levels->size()), opt.botSkill);
     }
     if (opt.inspectEvery && m_Trace.IsOpen()) {
         engine::GameObject* watchObject = engine::GameObject::Create("InspectEvery");

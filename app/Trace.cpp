@@ -67,6 +67,22 @@ void Trace::Attach() {
                 if (k != "sdk") j[k] = v;
             }
             Write(j);
+            // Each impression record also gets a line of its own, its ids masked as in the call.
+            const auto args = call.find("args");
+            if (j["sdk"] == "TrackingManager.SendImpressionData" && args != call.end() && args->is_array() &&
+                !args->empty()) {
+                // In the record's own field order.
+                static constexpr const char* kFields[] = {
+                    "adUnitId",    "adUnitName", "adUnit",          "currency",      "revenue",
+                    "adNetwork",   "placement",  "adgroupPriority", "country",       "precision",
+                    "impressions", "date",       "timestamp",       "advertisingId", "advertisingIdType",
+                    "userId",      "mediation",  "platform",        "bundleId"};
+                nlohmann::ordered_json record;
+                for (const char* field : kFields) {
+                    if (const auto it = (*args)[0].find(field); it != (*args)[0].end()) record[field] = *it;
+                }
+                Write({{"impression", record}});
+            }
         });
     }
     m_LogSink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view msg) {

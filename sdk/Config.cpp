@@ -100,6 +100,96 @@ bool CheckIndex(std::string_view key, int index, const std::optional<std::vector
                                json(index)));
 }
 
+// A text the mediation stand-in reports: a short line of printable characters.
+bool ReadText(const json& value, std::string_view key, std::string* out, std::string* error) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        bool printable = text.size() <= 200;
+        for (unsigned char c : text) printable = printable && c >= 0x20 && c != 0x7f;
+        if (printable) {
+            *out = text;
+            return true;
+        }
+    }
+    return Fail(error, Problem(key, "must be a text of at most 200 printable characters", value));
+}
+
+bool ReadOptionalText(const json& value, std::string_view key, std::optional<std::string>* out,
+                      std::string* error) {
+    if (value.is_null()) {
+        out->reset();
+        return true;
+    }
+    std::string text;
+    if (!ReadText(value, key, &text, error)) return false;
+    *out = std::move(text);
+    return true;
+}
+
+constexpr size_t kMaxImpressions = 1000;
+constexpr double kMaxRevenue = 1e6;
+
+bool ReadImpression(const json& value, const std::string& at, GivenImpression* out, std::string* error) {
+    if (!value.is_object()) return Fail(error, Problem(at, "must be an impression record", value));
+    ImpressionData& d = out->data;
+    for (const auto& [name, item] : value.items()) {
+        const std::string key = at + "." + name;
+        bool ok = true;
+        if (name == "adUnitId") {
+            ok = ReadOptionalText(item, key, &out->adUnitId, error);
+        } else if (name == "adUnitName") {
+            ok = ReadOptionalText(item, key, &d.adUnitName, error);
+        } else if (name == "adUnit") {
+            ok = ReadOptionalText(item, key, &d.adUnitFormat, error);
+        } else if (name == "currency") {
+            ok = ReadOptionalText(item, key, &d.currency, error);
+        } else if (name == "adNetwork") {
+            ok = ReadOptionalText(item, key, &d.networkName, error);
+        } else if (name == "placement") {
+            ok = ReadOptionalText(item, key, &d.networkPlacementId, error);
+        } else if (name == "country") {
+            ok = ReadOptionalText(item, key, &d.country, error);
+        } else if (name == "precision") {
+            ok = ReadOptionalText(item, key, &d.precision, error);
+        } else if (name == "revenue") {
+            if (item.is_null()) {
+                d.publisherRevenue.reset();
+            } else if (item.is_number() && std::isfinite(item.get<double>()) && item.get<double>() >= 0 &&
+                       item.get<double>() <= kMaxRevenue) {
+                d.publisherRevenue = item.get<double>();
+            } else {
+                ok = Fail(error, Problem(key, "must be null or a revenue from 0 to 1000000", item));
+            }
+        } else if (name == "adgroupPriority") {
+            int priority = 0;
+            if (item.is_null()) {
+                d.adGroupPriority.reset();
+            } else if ((ok = ReadInt(item, key, 0, std::numeric_limits<int>::max(), &priority, error))) {
+                d.adGroupPriority = priority;
+            }
+        } else {
+            ok = Fail(error, "unknown key \"" + key + "\"");
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool ReadImpressions(const json& value, std::vector<GivenImpression>* out, std::string* error) {
+    if (!value.is_array() || value.size() > kMaxImpressions) {
+        return Fail(error,
+                    Problem("impressions", "must be an array of at most 1000 impression records", value));
+    }
+    out->clear();
+    for (size_t i = 0; i < value.size(); ++i) {
+        GivenImpression impression;
+        if (!ReadImpression(value[i], "impressions[" + std::to_string(i) + "]", &impression, error))
+            return false;
+        out->push_back(std::move(impression));
+    }
+    return true;
+}
+
 std::optional<Config> Parse(const json& root, std::string* error) {
     if (!root.is_object()) {
         Fail(error, "must be a JSON object (got " + Shown(root) + ")");
@@ -147,6 +237,12 @@ std::optional<Config> Parse(const json& root, std::string* error) {
             } else {
                 ok = Fail(error, Problem(key, "must be \"watched\" or \"skipped\"", value));
             }
+        } else if (key == "mediation") {
+            auto mediation = MediationConfig::FromJson(value, error);
+            ok = mediation.has_value();
+            if (ok) config.mediation = std::move(*mediation);
+        } else if (key == "impressions") {
+            ok = ReadImpressions(value, &config.impressions, error);
         } else {
             ok = Fail(error, "unknown key \"" + key + "\"");
         }
@@ -212,6 +308,63 @@ std::optional<RewardedReadiness> RewardedReadiness::FromJson(const json& value, 
         return std::nullopt;
     }
     return readiness;
+}
+
+std::optional<MediationConfig> MediationConfig::FromJson(const json& value, std::string* error) {
+    if (!value.is_object()) {
+        Fail(error, Problem("mediation", "must be an object", value));
+        return std::nullopt;
+    }
+    MediationConfig config;
+    for (const auto& [name, item] : value.items()) {
+        const std::string key = "mediation." + name;
+        bool ok = true;
+        if (name == "networks") {
+            if (!item.is_array() || item.empty() || item.size() > 100) {
+                ok = Fail(error, Problem(key, "must be an array of 1 to 100 networks", item));
+            }
+            config.networks.clear();
+            for (size_t i = 0; ok && i < item.size(); ++i) {
+                const std::string at = key + "[" + std::to_string(i) + "]";
+                const json& network = item[i];
+                const bool shaped = network.is_object() && network.size() == 2 && network.contains("name") &&
+                                    network.contains("ecpm");
+                if (!shaped) {
+                    ok = Fail(error, Problem(at, "must be {\"name\": text, \"ecpm\": number}", network));
+                    break;
+                }
+                Network n;
+                ok = ReadText(network["name"], at + ".name", &n.name, error);
+                if (ok && n.name.empty())
+                    ok = Fail(error, Problem(at + ".name", "must not be empty", network["name"]));
+                const json& ecpm = network["ecpm"];
+                if (ok && !(ecpm.is_number() && std::isfinite(ecpm.get<double>()) &&
+                            ecpm.get<double>() >= 0 && ecpm.get<double>() <= kMaxRevenue)) {
+                    ok = Fail(error, Problem(at + ".ecpm", "must be a number from 0 to 1000000", ecpm));
+                }
+                if (ok) n.ecpm = ecpm.get<double>();
+                config.networks.push_back(std::move(n));
+            }
+        } else if (name == "seed") {
+            if (item.is_number_unsigned()) {
+                config.seed = item.get<uint64_t>();
+            } else if (item.is_number_integer() && item.get<int64_t>() >= 0) {
+                config.seed = static_cast<uint64_t>(item.get<int64_t>());
+            } else {
+                ok = Fail(error, Problem(key, "must be a whole number from 0 to 18446744073709551615", item));
+            }
+        } else if (name == "country") {
+            ok = ReadText(item, key, &config.country, error);
+        } else if (name == "currency") {
+            ok = ReadText(item, key, &config.currency, error);
+        } else if (name == "precision") {
+            ok = ReadText(item, key, &config.precision, error);
+        } else {
+            ok = Fail(error, "unknown key \"" + key + "\"");
+        }
+        if (!ok) return std::nullopt;
+    }
+    return config;
 }
 
 std::vector<std::string> Config::NumberedLevels(int count) {

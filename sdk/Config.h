@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sdk/ImpressionData.h"
+
 namespace sdk {
 
 // Whether a rewarded video is ready when the game asks.
@@ -26,6 +28,24 @@ struct RewardedReadiness {
 
 enum class RewardedOutcome { Watched, Skipped };
 
+// The ad mediation stand-in: the networks that fill its advertisements and what the impressions
+// it draws report. Draws are seeded, so a run repeats.
+struct MediationConfig {
+    struct Network {
+        std::string name;
+        double ecpm = 0;  // revenue per 1000 impressions, in `currency`
+    };
+    std::vector<Network> networks{{"brightbid", 4.0}, {"gridads", 2.5}, {"pixelmob", 1.2}};
+    uint64_t seed = 1;
+    std::string country = "US";
+    std::string currency = "USD";
+    std::string precision = "estimated";
+
+    // Parses {"networks": [{"name": "x", "ecpm": 2.5}], "seed": 7, "country": "DE", "currency":
+    // "EUR", "precision": "exact"}, every key optional. nullopt with one line in `error` otherwise.
+    static std::optional<MediationConfig> FromJson(const nlohmann::json& value, std::string* error);
+};
+
 struct Config {
     // The SDK's level list. Unset: the app fills in NumberedLevels(bundled level count).
     std::optional<std::vector<std::string>> levels;
@@ -40,13 +60,20 @@ struct Config {
     // Set (headless runs): Utils::GetTimeStamp answers this plus the whole seconds of game time,
     // so runs repeat exactly. Unset: the system clock.
     std::optional<int64_t> fixedClock;
+    MediationConfig mediation;
+    // Impressions to report for the next advertisements shown, in order, before drawn ones.
+    std::vector<GivenImpression> impressions;
 
     // "Level_1" .. "Level_<count>" (empty for count <= 0).
     static std::vector<std::string> NumberedLevels(int count);
 
     // The defaults overridden by the keys of `root`: "levels" (a count or an array of names),
     // "playedLevels", "currentLevel", "loadTime", "rewardedReadiness", "rewardedOutcome"
-    // ("watched" / "skipped"), "rewardedDelay", "interstitialDelay". An unknown key or a bad value
+    // ("watched" / "skipped"), "rewardedDelay", "interstitialDelay", "mediation" (MediationConfig)
+    // and "impressions" (an array of impression records by the names of TrackingImpressionEvent:
+    // "adUnitId", "adUnitName", "adUnit", "currency", "revenue", "adNetwork", "placement",
+    // "adgroupPriority", "country", "precision"; each optional, null meaning not reported). An
+    // unknown key or a bad value
     // answers nullopt with one line in `error` naming the key.
     static std::optional<Config> FromJson(const nlohmann::json& root, std::string* error);
     // FromJson on the JSON file `file`; errors name the file too.

@@ -6,9 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/platform/DeviceInfo.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
+#include "sdk/AdMediation.h"
+#include "sdk/AttributionSdks.h"
 #include "sdk/TrackingManager.h"
 
 namespace sdk {
@@ -62,6 +65,9 @@ GameApplication::GameApplication(Config config, engine::SettingsStore* settings)
       m_Storage(settings != nullptr ? settings->Handle() : nullptr),
       m_Readiness(m_Config.rewardedReadiness),
       m_Outcome(m_Config.rewardedOutcome),
+      m_Mediation(std::make_unique<AdMediation>(m_Config.mediation, m_Config.impressions, this)),
+      m_Attribution(std::make_unique<InstallAttribution>(this)),
+      m_AdRevenue(std::make_unique<AdRevenueAnalytics>(this)),
       m_Alive(std::make_shared<int>(0)),
       m_ProgressStamp(NextProgressStamp()) {
     if (s_Current != nullptr) Log::Warning("sdk: a second SDK application replaces the first");
@@ -119,6 +125,7 @@ GameApplication::~GameApplication() {
     UninstallFrameHook();
     m_Alive.reset();     // handlers a back-end still holds turn into no-ops
     m_Services.reset();  // before the members its handlers would touch
+    m_Mediation.reset();
     if (s_Current == this) s_Current = nullptr;
 }
 
@@ -145,6 +152,12 @@ void GameApplication::ReportCallback(std::string_view op, int request, std::stri
                  {"request", request}};
     const CallObserver observer = m_Observer;
     observer(line);
+}
+
+void GameApplication::ServiceCall(std::string_view service, std::string_view op, json args, json result) {
+    m_Storage.AddServiceCall(GameTime(), service, op,
+                             args.dump(-1, ' ', false, json::error_handler_t::replace));
+    Report(op, std::move(args), std::move(result));
 }
 
 void GameApplication::Info(const std::string& msg) const {
@@ -229,9 +242,14 @@ void GameApplication::SetUpServices() {
     m_ServicesSetUp = true;
     KorvoWrapperBase& s = *m_Services;
     const Handlers& h = m_Handlers;
+    // The order is documented in README.md: mediation first, then attribution and ad revenue with
+    // the device's ids, the event handlers, impression forwarding, the plugins, the first requests.
     s.Ads_Setup();
+    Info("ad adapters: " + s.Ads_GetAdapterConfigurationInfo());
     s.Attribution_Connect();
     s.AdRevenue_Initialize();
+    s.AdRevenue_ChangeUserId(engine::DeviceInfo::UserId());
+    s.AdRevenue_AddExtraUserId(engine::DeviceInfo::AdvertisingId());
     s.Ads_RegisterOnImpressionTrackedEvent(h.impressionTracked);
     s.Ads_RegisterOnAdLoadedEvent(h.bannerLoaded);
     s.Ads_RegisterOnAdFailedEvent(h.bannerFailed);
@@ -256,9 +274,23 @@ void GameApplication::SetUpServices() {
     s.Ads_LoadRewardedVideoPluginsForAdUnits();
     if (!m_AdsOff) {
         s.Ads_RequestBanner();
+        if (!m_BannerUnit.empty()) s.Ads_ShowBanner(m_BannerUnit, true);
         s.Ads_RequestInterstitialAd();
     }
     s.Ads_RequestRewardedVideo();
+}
+
+void GameApplication::CloseShown(AdKind kind, const std::string& adUnitId, bool watched) {
+    if (m_Services && m_Mediation->IsShowing(adUnitId)) {
+        m_Mediation->Close(adUnitId, watched);
+        return;
+    }
+    if (kind == AdKind::Interstitial) {
+        m_Handlers.interstitialDismissed(adUnitId);
+        return;
+    }
+    if (watched) m_Handlers.rewardedReceivedReward(adUnitId, "reward", 1.0f);
+    m_Handlers.rewardedClosed(adUnitId);
 }
 
 // ---------------------------------------------------------------- loading and time
@@ -522,7 +554,7 @@ void GameApplication::TurnOffAds() {
         }
         AdRequest ad = std::move(*it);
         it = m_Queue.erase(it);
-        if (ad.started) m_Handlers.interstitialDismissed(m_InterstitialUnit);
+        if (ad.started) CloseShown(AdKind::Interstitial, m_InterstitialUnit, false);
         ad.show = false;
         ad.started = false;
         ad.startTick = m_TickCount;
@@ -540,19 +572,25 @@ void GameApplication::StartFront() {
     const bool interstitial = ad.kind == AdKind::Interstitial;
     Info(std::string(interstitial ? "interstitial " : "rewarded video ") + std::to_string(ad.id) +
          " on screen");
+    // The simulated advertisement plays for its delay whatever the back-end answers, so the
+    // game's timing never depends on the mediation's fill. The mediation stand-in fires the shown
+    // event itself when it puts the ad on screen; otherwise the handlers hear it from here.
+    const std::string& unit = interstitial ? m_InterstitialUnit : m_RewardedUnit;
     if (interstitial) {
-        if (m_Services) m_Services->Ads_ShowInterstitialAd(m_InterstitialUnit);
-        m_Handlers.interstitialShown(m_InterstitialUnit);
+        if (m_Services && !m_Services->Ads_IsInterstitialReady(unit))
+            Info("the back-end has no interstitial ready");
+        if (m_Services) m_Services->Ads_ShowInterstitialAd(unit);
+        if (!m_Services || !m_Mediation->IsShowing(unit)) m_Handlers.interstitialShown(unit);
     } else {
-        if (m_Services) m_Services->Ads_ShowRewardedVideo(m_RewardedUnit);
-        m_Handlers.rewardedShown(m_RewardedUnit);
+        if (m_Services) m_Services->Ads_ShowRewardedVideo(unit);
+        if (!m_Services || !m_Mediation->IsShowing(unit)) m_Handlers.rewardedShown(unit);
     }
 }
 
 void GameApplication::Finish(AdRequest& ad) {
     if (ad.kind == AdKind::Interstitial) {
         if (ad.started) {
-            m_Handlers.interstitialDismissed(m_InterstitialUnit);
+            CloseShown(AdKind::Interstitial, m_InterstitialUnit, false);
             if (m_Services && !m_AdsOff) m_Services->Ads_RequestInterstitialAd();
         }
         ReportCallback("ShowInterstitial", ad.id, "closed", json::array());
@@ -561,8 +599,7 @@ void GameApplication::Finish(AdRequest& ad) {
     }
     const bool watched = ad.started && ad.watched;
     if (ad.started) {
-        if (watched) m_Handlers.rewardedReceivedReward(m_RewardedUnit, "reward", 1.0f);
-        m_Handlers.rewardedClosed(m_RewardedUnit);
+        CloseShown(AdKind::Rewarded, m_RewardedUnit, watched);
         if (m_Services) m_Services->Ads_RequestRewardedVideo();
     }
     ReportCallback("ShowRewardedVideo", ad.id, "rewarded", json::array({watched}));

@@ -40,6 +40,9 @@ class World;
 namespace sdk {
 
 class TrackingManager;
+class AdMediation;
+class InstallAttribution;
+class AdRevenueAnalytics;
 
 class GameApplication {
 public:
@@ -141,6 +144,9 @@ private:
     friend class TrackingManager;
     friend class Utils;
     friend class CrossPromo;
+    friend class AdMediation;
+    friend class InstallAttribution;
+    friend class AdRevenueAnalytics;
 
     enum class LoadState { Idle, Loading, Loaded };
 
@@ -174,6 +180,13 @@ private:
     void ReportCallback(std::string_view op, int request, std::string_view callback,
                         nlohmann::json args) const;
     void Info(const std::string& msg) const;
+    // A call one of the platform SDK stand-ins received (its ids already masked): to the call
+    // observer and the tracking tables.
+    void ServiceCall(std::string_view service, std::string_view op, nlohmann::json args,
+                     nlohmann::json result);
+    // Ends what the back-end shows for `adUnitId`: through the mediation stand-in when it has it
+    // on screen (its events reach the handlers through the back-end), else the handlers directly.
+    void CloseShown(AdKind kind, const std::string& adUnitId, bool watched);
     TrackingManager& Tracking();
 
     void MakeHandlers();
@@ -217,6 +230,11 @@ private:
     uint64_t m_RngState = 0;
     bool m_RewardedFilled = false;                                 // fill rate: a requested video is loaded
     std::string m_BannerUnit, m_InterstitialUnit, m_RewardedUnit;  // as the back-end reported them
+
+    // The platform SDKs the back-end drives; they outlive it.
+    std::unique_ptr<AdMediation> m_Mediation;
+    std::unique_ptr<InstallAttribution> m_Attribution;
+    std::unique_ptr<AdRevenueAnalytics> m_AdRevenue;
 
     Handlers m_Handlers;
     std::shared_ptr<int> m_Alive;  // handlers the back-end keeps check it before touching us

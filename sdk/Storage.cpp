@@ -23,6 +23,8 @@ constexpr const char* kTables[] = {
     "placement TEXT, adgroup_priority INTEGER, country TEXT, precision TEXT, impressions INTEGER, "
     "date TEXT, timestamp REAL, advertising_id TEXT, advertising_id_type TEXT, user_id TEXT, "
     "mediation TEXT, platform TEXT, bundle_id TEXT)",
+    "CREATE TABLE IF NOT EXISTS sdk_service_calls(id INTEGER PRIMARY KEY, game_time REAL NOT NULL, "
+    "service TEXT NOT NULL, call TEXT NOT NULL, args TEXT NOT NULL)",
 };
 
 // The wrapper has no double binding; the raw call is checked here instead.
@@ -66,6 +68,8 @@ bool Storage::Prepare(std::string* reason) {
          "ad_network, placement, adgroup_priority, country, precision, impressions, date, timestamp, "
          "advertising_id, advertising_id_type, user_id, mediation, platform, bundle_id) "
          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)"},
+        {&m_InsertServiceCall,
+         "INSERT INTO sdk_service_calls(game_time, service, call, args) VALUES(?1, ?2, ?3, ?4)"},
     };
     for (const Prepared& p : statements) {
         *p.statement = Statement(m_Db, p.sql, Statement::Report::Quiet);
@@ -201,6 +205,24 @@ void Storage::AddImpression(double gameTime, const TrackingImpressionEvent& e) {
         return;
     }
     Write(s, "an impression of '" + e.adUnit + "'");
+}
+
+}  // namespace sdk
+
+namespace sdk {
+
+void Storage::AddServiceCall(double gameTime, std::string_view service, std::string_view call,
+                             std::string_view args) {
+    if (!m_Ok) return;
+    Statement& s = m_InsertServiceCall;
+    if (!(BindDouble(s, 1, gameTime) && s.BindText(2, service) && s.BindText(3, call) &&
+          s.BindText(4, args))) {
+        Log::Error("sdk: could not save the " + std::string(service) + " call '" + std::string(call) +
+                   "': cannot bind its values");
+        s.Reset();
+        return;
+    }
+    Write(s, "the " + std::string(service) + " call '" + std::string(call) + "'");
 }
 
 }  // namespace sdk

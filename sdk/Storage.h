@@ -43,6 +43,9 @@ public:
     // Appends a tracking event or an impression, stamped with the SDK's game time.
     void AddEvent(double gameTime, std::string_view name, std::string_view value);
     void AddImpression(double gameTime, const TrackingImpressionEvent& event);
+    // Appends a call a platform SDK stand-in received; `args` is JSON with its ids masked.
+    void AddServiceCall(double gameTime, std::string_view service, std::string_view call,
+                        std::string_view args);
 
 private:
     bool Prepare(std::string* reason);
@@ -57,6 +60,7 @@ private:
     engine::Statement m_UpsertState;
     engine::Statement m_InsertEvent;
     engine::Statement m_InsertImpression;
+    engine::Statement m_InsertServiceCall;
 };
 
 }  // namespace sdk

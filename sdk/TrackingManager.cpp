@@ -1,11 +1,10 @@
 #include "sdk/TrackingManager.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/Log.h"
 #include "sdk/GameApplication.h"
+#include "sdk/Mask.h"
 
 namespace sdk {
 
@@ -13,19 +12,6 @@ using engine::Log;
 using nlohmann::json;
 
 namespace {
-// Ids never leave the SDK in the clear; a fingerprint still tells two of them apart.
-std::string Fingerprint(const std::string& id) {
-    if (id.empty()) return id;
-    uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
-    for (unsigned char c : id) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    char text[18];
-    std::snprintf(text, sizeof(text), "#%016llx", static_cast<unsigned long long>(hash));
-    return text;
-}
-
 json ToJson(const TrackingImpressionEvent& e) {
     return {{"adUnitId", e.adUnitId},
             {"adUnitName", e.adUnitName},
@@ -75,9 +61,9 @@ void TrackingManager::SendImpressionData(const TrackingImpressionEvent& eventDat
         return;
     }
     TrackingImpressionEvent kept = eventData;
-    kept.adUnitId = Fingerprint(eventData.adUnitId);
-    kept.advertisingId = Fingerprint(eventData.advertisingId);
-    kept.userId = Fingerprint(eventData.userId);
+    kept.adUnitId = MaskId(eventData.adUnitId);
+    kept.advertisingId = MaskId(eventData.advertisingId);
+    kept.userId = MaskId(eventData.userId);
     m_App->Report("TrackingManager.SendImpressionData", json::array({ToJson(kept)}), nullptr);
     m_App->m_Storage.AddImpression(m_App->GameTime(), kept);
     m_App->Info("impression of '" + kept.adUnit + "' from '" + kept.adNetwork + "'");

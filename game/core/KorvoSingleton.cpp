@@ -4,6 +4,8 @@
 
 #include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
+#include "game/core/BalanceLog.h"
+#include "game/core/KorvoServicesWrapper.h"
 #include "game/core/LevelAux.h"
 #include "sdk/GameApplication.h"
 #include "sdk/TrackingManager.h"
@@ -18,6 +20,7 @@ sdk::GameApplication* KorvoSingleton::App(const char* what) const {
 
 void KorvoSingleton::Awake() {
     if (sdk::GameApplication* app = App("start-up")) {
+        app->SetServices(std::make_unique<KorvoServicesWrapper>());
         app->SetNativeBridge(std::make_unique<sdk::NativeBridge>());
         app->EnableLog(true);
     }
@@ -86,7 +89,12 @@ bool KorvoSingleton::VideorewardReady() const {
 void KorvoSingleton::ShowVideoReward(std::function<void(bool)> callback) {
     sdk::GameApplication* app = sdk::GameApplication::Get();
     if (app && app->IsRewardedVideoReady()) {
-        app->ShowRewardedVideo(std::move(callback), nullptr);
+        app->ShowRewardedVideo(
+            [callback = std::move(callback)](bool rewarded) {
+                if (rewarded) BalanceLog::RewardEarned();  // before the callback acts on it
+                if (callback) callback(rewarded);
+            },
+            nullptr);
     } else if (callback) {
         callback(false);
     }

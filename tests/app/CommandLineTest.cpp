@@ -51,6 +51,10 @@ TEST(CommandLineTest, BadOptionsGiveOneLine) {
         {"--level", "two"},
         {"stray"},
         {"--trace-reactions"},
+        {"--bot-skill", "0.5"},
+        {"--autoplay", "--bot-skill", "1.5"},
+        {"--autoplay", "--bot-skill", "-0.1"},
+        {"--autoplay", "--bot-skill=high"},
         {"--trace-reactions=1", "--trace", "-"},
         {"--inspect-every", "8", "Sun:Light:color"},  // no trace to write to
         {"--inspect-every", "0", "Sun", "--trace", "-"},

@@ -17,6 +17,7 @@
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
 #include "game/core/EventSubscriptionManager.h"
+#include "game/core/KorvoServicesWrapper.h"
 #include "sdk/Config.h"
 #include "sdk/GameApplication.h"
 
@@ -45,6 +46,7 @@ protected:
         engine::Resources::SetRoot(root);
         store = engine::SettingsStore::OpenInMemory();
         engine::SettingsStore::SetCurrent(store.get());
+        UseTestAdKeys();
         EventSubscriptionManager::SetRaiseObserver([this](const char* e, std::optional<int32_t>) {
             raised.push_back({e, world.time()});
         });
@@ -55,8 +57,19 @@ protected:
         world.DestroyAll();
         app.reset();
         engine::SettingsStore::SetCurrent(nullptr);
+        AdsConfig::SetCurrent(std::nullopt);
         engine::Resources::Clear();
         std::filesystem::remove_all(root);
+    }
+    // Made-up keys and ad-unit ids of the right forms, as a configured game has them.
+    static void UseTestAdKeys() {
+        AdsConfig keys;
+        keys.attributionApiKey = "FIXTUREKEY0000000000000000000001";
+        keys.adRevenueAppKey = "00000000-0000-4000-8000-0000000000f1";
+        keys.bannerAdUnit = "f0000000000000000000000000000001";
+        keys.interstitialAdUnit = "f0000000000000000000000000000002";
+        keys.rewardedVideoAdUnit = "f0000000000000000000000000000003";
+        AdsConfig::SetCurrent(keys);
     }
 
     void Write(const std::string& relative, const std::string& text) {

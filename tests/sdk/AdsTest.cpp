@@ -206,7 +206,12 @@ TEST_F(SdkAdsTest, BackEndIsSetUpOnceAndAskedAroundEachShow) {
     EXPECT_TRUE(record->calls.empty());  // nothing before Load
     app.Load();
     app.Load();
-    std::vector<std::string> expected = {"Ads_Setup", "Attribution_Connect", "AdRevenue_Initialize"};
+    std::vector<std::string> expected = {"Ads_Setup",
+                                         "Ads_GetAdapterConfigurationInfo",
+                                         "Attribution_Connect",
+                                         "AdRevenue_Initialize",
+                                         "AdRevenue_ChangeUserId",
+                                         "AdRevenue_AddExtraUserId"};
     expected.insert(expected.end(), 18, "Register");
     expected.insert(expected.end(),
                     {"Tracking_EnableSendingImpressionData", "Ads_LoadBannerPluginsForAdUnits",
@@ -223,8 +228,9 @@ TEST_F(SdkAdsTest, BackEndIsSetUpOnceAndAskedAroundEachShow) {
     At(0);
     At(0);
     EXPECT_EQ(record->calls,
-              (std::vector<std::string>{"Ads_ShowInterstitialAd(inter-unit-7)", "Ads_RequestInterstitialAd",
-                                        "Ads_ShowRewardedVideo(video-unit-9)", "Ads_RequestRewardedVideo"}));
+              (std::vector<std::string>{"Ads_IsInterstitialReady", "Ads_ShowInterstitialAd(inter-unit-7)",
+                                        "Ads_RequestInterstitialAd", "Ads_ShowRewardedVideo(video-unit-9)",
+                                        "Ads_RequestRewardedVideo"}));
     for (const auto& call : m_Calls) {
         EXPECT_EQ(call.dump().find("unit-"), std::string::npos) << call.dump();
     }
