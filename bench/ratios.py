@@ -83,7 +83,7 @@ RATIOS = [
     ("action list frames vs hand loop", "BM_ActionListFrames", "BM_ActionListHandLoop", 1.5, "max"),
     ("action list frames vs bare loop", "BM_ActionListFrames", "BM_ActionListPlainLoop", None, None),
     # The raise is timed with the frame that runs the Executes; the frame alone is shown too.
-    ("reaction raise+frame vs plain loop", "BM_ReactionRaise", "BM_ReactionPlainLoop", None, None),
+    ("reaction raise+frame vs plain loop", "BM_ReactionRaise", "BM_ReactionPlainLoop", 2.0, "max"),
     ("reaction frame alone vs plain loop", "BM_ReactionFrameOnly", "BM_ReactionPlainLoop", None, None),
     ("motion reactions vs plain animator", "BM_MotionReactionsFrame", "BM_PlainAnimatorFrame", None, None),
 ]

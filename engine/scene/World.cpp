@@ -140,34 +140,54 @@ bool Later(const T& a, const T& b) {
 }  // namespace
 
 void World::ScheduleCall(Component& target, const Operation& op, double delay) {
-    if (!(delay >= 0)) delay = 0;
+    if (!(delay > 0)) {
+        m_NowCalls.push_back({m_Time, ++m_Seq, Ref<Component>(&target), &op});
+        return;
+    }
     m_Calls.push_back({m_Time + delay, ++m_Seq, Ref<Component>(&target), &op});
     std::push_heap(m_Calls.begin(), m_Calls.end(), Later<DelayedCall>);
 }
 
 void World::CancelCalls(const Component& target, const Operation* op) {
-    const auto before = m_Calls.size();
-    std::erase_if(m_Calls, [&](const DelayedCall& c) {
+    const auto matches = [&](const DelayedCall& c) {
         return c.target.Get() == &target && (op == nullptr || c.op == op);
-    });
+    };
+    const auto before = m_Calls.size();
+    std::erase_if(m_Calls, matches);
     if (m_Calls.size() != before) std::make_heap(m_Calls.begin(), m_Calls.end(), Later<DelayedCall>);
+    // Only those still to run: the ones before the head have run (or are running now).
+    const auto pending = m_NowCalls.begin() + static_cast<std::ptrdiff_t>(m_NowHead);
+    m_NowCalls.erase(std::remove_if(pending, m_NowCalls.end(), matches), m_NowCalls.end());
 }
 
 bool World::HasCalls(const Component& target, const Operation* op) const {
-    return std::any_of(m_Calls.begin(), m_Calls.end(), [&](const DelayedCall& c) {
+    const auto matches = [&](const DelayedCall& c) {
         return c.target.Get() == &target && (op == nullptr || c.op == op);
-    });
+    };
+    return std::any_of(m_Calls.begin(), m_Calls.end(), matches) ||
+           std::any_of(m_NowCalls.begin() + static_cast<std::ptrdiff_t>(m_NowHead), m_NowCalls.end(), matches);
 }
 
 void World::RunDelayedCalls() {
     // Calls scheduled while this phase runs wait for the next frame.
     const uint64_t limit = m_Seq;
-    while (!m_Calls.empty() && m_Calls.front().due <= m_Time && m_Calls.front().seq <= limit) {
-        std::pop_heap(m_Calls.begin(), m_Calls.end(), Later<DelayedCall>);
-        DelayedCall call = m_Calls.back();
-        m_Calls.pop_back();
+    for (;;) {
+        // The two queues merged on (due, seq): the order one heap would give.
+        const bool timed = !m_Calls.empty() && m_Calls.front().due <= m_Time && m_Calls.front().seq <= limit;
+        const bool now = m_NowHead < m_NowCalls.size() && m_NowCalls[m_NowHead].seq <= limit;
+        if (!timed && !now) break;
+        DelayedCall call;
+        if (now && (!timed || Later(m_Calls.front(), m_NowCalls[m_NowHead]))) {
+            call = m_NowCalls[m_NowHead++];
+        } else {
+            std::pop_heap(m_Calls.begin(), m_Calls.end(), Later<DelayedCall>);
+            call = m_Calls.back();
+            m_Calls.pop_back();
+        }
         if (Component* c = call.target.Get()) call.op->call(*c, OperationArg{});
     }
+    m_NowCalls.erase(m_NowCalls.begin(), m_NowCalls.begin() + static_cast<std::ptrdiff_t>(m_NowHead));
+    m_NowHead = 0;
 }
 
 // ---------------------------------------------------------------- routines
@@ -565,6 +585,8 @@ void World::DestroyAll() {
     m_Objects.clear();
     m_ObjectCount = 0;
     m_Calls.clear();
+    m_NowCalls.clear();
+    m_NowHead = 0;
     m_TearingDown = false;
     s_Current = prev;
 }

@@ -235,6 +235,10 @@ private:
         const Operation* op;
     };
     std::vector<DelayedCall> m_Calls;  // min-heap on (due, seq)
+    // Calls without a delay, in the order made (so in (due, seq) order too): most reactions
+    // wait for nothing, and a queue costs them less than the heap.
+    std::vector<DelayedCall> m_NowCalls;
+    size_t m_NowHead = 0;  // the next one to run; those before it have run
 
     std::vector<detail::RoutinePromise*> m_Timers;  // min-heap on (dueTime, seq)
     std::vector<detail::RoutinePromise*> m_NextFrame;

@@ -3,8 +3,10 @@
 // reading its field and calling it only when it has handlers.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "engine/content/EnumNames.h"
 #include "engine/runtime/Multicast.h"
@@ -92,6 +94,14 @@ public:
     // Removes every entry of every event whose target is `target`, whatever its method.
     void RemoveAllOf(const void* target);
 
+    // Handlers that matter at one stage only (a level's reactions): the event reaches them
+    // through one entry of its list, placed where the first of them subscribed, which calls
+    // those of the current stage in the order they subscribed. Hundreds of reactions then
+    // cost nothing at the other stages.
+    void SubscribeAtStage(Event event, int32_t stage, const AUX::VoidDelegate::Entry& entry);
+    void UnsubscribeAtStage(Event event, int32_t stage, const AUX::VoidDelegate::Entry& entry);
+    uint32_t CountAtStage(Event event, int32_t stage) const;
+
     // Whether the current correct outcome was reached through the premium choice.
     bool IsPremiumOption() const { return m_IsPremiumOption; }
     void SetPremiumOption(bool _premium) { m_IsPremiumOption = _premium; }
@@ -100,7 +110,22 @@ public:
     void Fields(V&) {}
 
 private:
+    struct StageList {
+        Event event;
+        struct Stage {
+            int32_t stage;
+            std::vector<AUX::VoidDelegate::Entry> entries;
+        };
+        std::vector<Stage> stages;
+        size_t count = 0;
+    };
+    static void RaiseAtStage(void* list);
+    StageList* FindStageList(Event event) const;
+    void Unwire(StageList& list);
+
     bool m_IsPremiumOption = false;
+    // Owned one by one: the event's entry points at its list.
+    std::vector<std::unique_ptr<StageList>> m_StageLists;
 };
 
 // A component type scenes may carry; it has flags and no behaviour.

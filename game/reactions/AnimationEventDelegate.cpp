@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/runtime/Log.h"
+#include "engine/scene/TypeInfo.h"
+#include "engine/scene/World.h"
 #include "game/core/LevelManager.h"
 #include "game/core/StagingTrace.h"
 
@@ -44,7 +46,14 @@ void AnimationEventDelegate::Subscribe(ESM& hub) {
                              std::to_string(static_cast<int32_t>(eventType)) +
                              ", which is no game event: it answers none");
     }
-    if (m_Subscribed) (hub.*m_Subscribed) += {this, &AnimationEventDelegate::DelayedCall};
+    // A reset reaction restores whatever the stage, so only the others are keyed by theirs.
+    m_SubscribedByStage = eventType != GameEventType::Reset;
+    m_SubscribedStage = puzzleNumber;
+    if (m_Subscribed && m_SubscribedByStage) {
+        hub.SubscribeAtStage(m_Subscribed, m_SubscribedStage, {this, &AnimationEventDelegate::DelayedCall});
+    } else if (m_Subscribed) {
+        (hub.*m_Subscribed) += {this, &AnimationEventDelegate::DelayedCall};
+    }
     if (m_SubscribedSecond) (hub.*m_SubscribedSecond) += {this, &AnimationEventDelegate::DelayedCall};
 }
 
@@ -52,7 +61,11 @@ void AnimationEventDelegate::Unsubscribe(ESM& hub) {
     hub.OnPlayLevel -= {this, &AnimationEventDelegate::StartLevel};
     hub.OnLevelReset -= {this, &AnimationEventDelegate::ResetMe};
     hub.OnPuzzleReset -= {this, &AnimationEventDelegate::ResetMe};
-    if (m_Subscribed) (hub.*m_Subscribed) -= {this, &AnimationEventDelegate::DelayedCall};
+    if (m_Subscribed && m_SubscribedByStage) {
+        hub.UnsubscribeAtStage(m_Subscribed, m_SubscribedStage, {this, &AnimationEventDelegate::DelayedCall});
+    } else if (m_Subscribed) {
+        (hub.*m_Subscribed) -= {this, &AnimationEventDelegate::DelayedCall};
+    }
     if (m_SubscribedSecond) (hub.*m_SubscribedSecond) -= {this, &AnimationEventDelegate::DelayedCall};
     m_Subscribed = m_SubscribedSecond = nullptr;
 }
@@ -88,7 +101,15 @@ void AnimationEventDelegate::DelayedCall() {
     if (eventType == GameEventType::Reset) ResetMe();
     // The stage is checked now, at the event; Execute itself always runs later.
     LevelManager* level = LevelManager::Instance();
-    if (level && level->CurrentPuzzle() == puzzleNumber) Invoke("Execute", delay);
+    if (!level || level->CurrentPuzzle() != puzzleNumber) return;
+    // Looked up once: every kind registers Execute, and a by-name lookup per event is what
+    // a level with hundreds of reactions would pay most for.
+    if (!m_ExecuteOp) {
+        const engine::Operation* op = GetTypeInfo() ? GetTypeInfo()->FindOperation("Execute") : nullptr;
+        if (!op || op->arg != engine::OperationArgKind::None) return Invoke("Execute", delay);  // says why
+        m_ExecuteOp = op;
+    }
+    if (engine::World* w = engine::World::Current()) w->ScheduleCall(*this, *m_ExecuteOp, delay);
 }
 
 void AnimationEventDelegate::RunExecute() {

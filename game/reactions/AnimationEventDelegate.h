@@ -81,5 +81,10 @@ private:
     // The event actually subscribed, kept so a later SetEventType cannot unbalance the lists.
     ESM::Event m_Subscribed = nullptr;
     ESM::Event m_SubscribedSecond = nullptr;
+    // The stage it was subscribed at (its puzzleNumber when enabled), when the hub keys it
+    // by stage; a reset reaction is not keyed, it restores at every stage.
+    int32_t m_SubscribedStage = 0;
+    bool m_SubscribedByStage = false;
+    const engine::Operation* m_ExecuteOp = nullptr;
     bool m_WarnedEventType = false;
 };

@@ -55,8 +55,11 @@ struct Probe : Behaviour {
     }
 
     int calls = 0;
+    int pingOrder = 0;  // when this one last pinged, among all probes
     void Ping() {
+        static int pings = 0;
         ++calls;
+        pingOrder = ++pings;
         Mark("ping");
     }
     void ScheduleZero() {
@@ -187,6 +190,24 @@ TEST_F(RoutineTest, DelayedCallWithZeroDelayNeverRunsInsideTheSchedulingCall) {
     world.Step(0.25f);
     EXPECT_EQ(probe->calls, 1);
     EXPECT_FALSE(probe->IsInvoking());
+}
+
+TEST_F(RoutineTest, ZeroDelayAndTimedCallsRunInOneOrderOfDueTimeThenScheduling) {
+    Probe* now = GameObject::Create("late")->AddComponent<Probe>();
+    Probe* cancelled = GameObject::Create("cancelled")->AddComponent<Probe>();
+    probe->Invoke("Ping", 0.25f);  // due 0.25, made first
+    now->Invoke("Ping", 0);        // due 0, made second
+    cancelled->Invoke("Ping", 0);
+    cancelled->CancelInvoke("Ping");
+    EXPECT_FALSE(cancelled->IsInvoking());
+    EXPECT_TRUE(now->IsInvoking("Ping"));
+    world.Step(0.25f);
+    EXPECT_EQ(now->events.back(), "ping@0.250000");
+    EXPECT_EQ(probe->events.back(), "ping@0.250000");
+    EXPECT_EQ(cancelled->calls, 0);
+    EXPECT_FALSE(now->IsInvoking());
+    // Both ran in the same phase, the zero-delay one first by its earlier due time.
+    EXPECT_LT(now->pingOrder, probe->pingOrder);
 }
 
 TEST_F(RoutineTest, DelayedCallsRunInDueOrderSurviveDisablingAndDieWithTheObject) {

@@ -186,6 +186,35 @@ TEST_F(ReactionTest, ExecuteRunsAfterTheRaiseAndTheStageIsTakenAtTheEvent) {
     EXPECT_EQ(calls[1], (Call{"Zero", "Execute", world.time()})) << "One was not at its stage at the event";
 }
 
+TEST_F(ReactionTest, AnEventReachesOnlyTheCurrentStagesReactionsThroughOneEntryInSubscriptionOrder) {
+    StartGame();
+    ESM* hub = ESM::Instance();
+    const uint32_t before = hub->OnAnimationCorrectDelayEnd.Count();
+    TestReaction* a = Add("A", GameEventType::CorrectDelayEnd, 0);
+    TestReaction* b = Add("B", GameEventType::CorrectDelayEnd, 1);
+    TestReaction* c = Add("C", GameEventType::CorrectDelayEnd, 0);
+    EXPECT_EQ(hub->OnAnimationCorrectDelayEnd.Count(), before + 1);
+    EXPECT_EQ(hub->CountAtStage(&ESM::OnAnimationCorrectDelayEnd, 0), 2u);
+    calls.clear();
+    ESM::Raise(&ESM::OnAnimationCorrectDelayEnd);  // stage 0
+    Step();
+    EXPECT_EQ(Of("Execute"), (std::vector<std::string>{At("A", world.time()), At("C", world.time())}));
+
+    // The stage is taken when the reaction is enabled, as its event is.
+    b->gameObject().SetActive(false);
+    b->puzzleNumber = 0;
+    b->gameObject().SetActive(true);
+    calls.clear();
+    ESM::Raise(&ESM::OnAnimationCorrectDelayEnd);
+    Step();
+    EXPECT_EQ(Of("Execute"), (std::vector<std::string>{At("A", world.time()), At("C", world.time()),
+                                                       At("B", world.time())}));
+
+    for (TestReaction* r : {a, b, c}) r->SetEnabled(false);
+    EXPECT_EQ(hub->OnAnimationCorrectDelayEnd.Count(), before) << "the entry leaves with the last";
+    EXPECT_EQ(hub->CountAtStage(&ESM::OnAnimationCorrectDelayEnd, 0), 0u);
+}
+
 TEST_F(ReactionTest, ReEnablingLeavesOneSubscriptionAndADestroyedReactionHearsNothing) {
     StartGame();
     TestReaction* r = Add("R", GameEventType::CorrectDelayEnd, 0);
