@@ -19,6 +19,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/CharConv.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UIInput.h"
@@ -221,7 +222,7 @@ void Tidy(Json& j) {
         const double d = j.get<double>();
         const float f = static_cast<float>(d);
         char buf[32];
-        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+        const auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, f);
         if (static_cast<double>(f) == d && ec == std::errc())
             j = std::strtod(std::string(buf, end).c_str(), nullptr);
     } else if (j.is_structured()) {
