@@ -8,6 +8,7 @@
 #include "engine/runtime/CharConv.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
+#include "game/audio/AudioTrace.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/StagingTrace.h"
 #include "game/ui/UIScreensManager.h"
@@ -57,6 +58,26 @@ void Trace::Attach() {
         nlohmann::ordered_json j;
         j["screen"] = screen;
         j["shown"] = shown;
+        Write(j);
+    });
+    AudioTrace::SetObserver([this](const AudioReport& r) {
+        nlohmann::ordered_json j;
+        j["audio"] = std::string(r.kind);
+        if (r.kind == "music") {
+            j["track"] = r.id;
+            j["switch"] = std::string(r.swtch);
+            if (!r.fade.empty()) j["fade"] = std::string(r.fade);
+            if (r.stop) j["stop"] = true;
+        } else if (r.kind == "clip") {
+            j["source"] = std::string(r.source);
+            j["clip"] = r.id;
+        } else {
+            j["id"] = r.id;
+        }
+        if (r.hasPitch) j["pitch"] = r.pitch;
+        if (r.hasOn) j["on"] = r.on;
+        if (r.ignored) j["ignored"] = true;
+        if (r.dropped) j["dropped"] = true;
         Write(j);
     });
     if (sdk::GameApplication* app = sdk::GameApplication::Get()) {
@@ -116,6 +137,7 @@ void Trace::Detach() {
     StagingTrace::SetObserver(nullptr);
     EventSubscriptionManager::SetRaiseObserver(nullptr);
     UIScreensManager::SetScreenObserver(nullptr);
+    AudioTrace::SetObserver(nullptr);
     if (sdk::GameApplication* app = sdk::GameApplication::Get()) app->SetCallObserver(nullptr);
     if (m_LogSink) engine::Log::RemoveSink(m_LogSink);
     m_LogSink = 0;
