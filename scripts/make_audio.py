@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Renders the game's music and sounds into content/Audio and the level folders.
 
-Everything is synthesised here (no samples, no sound font): small additive instruments playing
-a score in C major at 120 bpm, so every layer of every track shares tempo, key and bar length.
-Looping clips wrap their note tails round to the start, so they loop without a click. The WAVs
-go through oggenc (Debian's vorbis-tools) into small mono Ogg Vorbis files.
+The music is a small score per layer, all in C major at 120 bpm so every layer of every track
+shares tempo, key and bar length, written as MIDI and rendered with FluidSynth and the General
+MIDI sound font of Debian's fluid-soundfont-gm (MIT licence). Looping layers are the steady state
+of two passes, so they loop without a click. The sound effects, footsteps, ambiences, stage loops
+and option voices are synthesised here from plain additive instruments. Everything goes through
+oggenc (Debian's vorbis-tools) into small mono Ogg Vorbis files.
 
-    python3 scripts/make_audio.py          # needs oggenc on the PATH
+    apt-get install fluidsynth fluid-soundfont-gm vorbis-tools
+    python3 scripts/make_audio.py
 
 Deterministic: the same script writes the same samples every time.
 """
@@ -78,13 +81,6 @@ def env(i, attack, decay):
     return a * math.exp(-t / decay)
 
 
-def marimba(f, dur, vol=1.0):
-    n = int((dur + 0.6) * RATE)
-    w1, w4 = TAU * f / RATE, TAU * f * 3.93 / RATE
-    return [vol * env(i, 0.003, 0.28) * (math.sin(w1 * i) + 0.25 * math.exp(-i / (0.05 * RATE)) * math.sin(w4 * i))
-            for i in range(n)]
-
-
 def bell(f, dur, vol=1.0):
     n = int((dur + 0.9) * RATE)
     w1, w2, w3 = TAU * f / RATE, TAU * f * 2.0 / RATE, TAU * f * 3.01 / RATE
@@ -92,49 +88,11 @@ def bell(f, dur, vol=1.0):
             for i in range(n)]
 
 
-def pad(f, dur, vol=1.0):
-    n = int((dur + 0.35) * RATE)
-    hold = int(dur * RATE)
-    w1, w2 = TAU * f / RATE, TAU * f * 1.004 / RATE
-    out = []
-    for i in range(n):
-        a = min(1.0, i / (0.12 * RATE))
-        if i > hold:
-            a *= math.exp(-(i - hold) / (0.12 * RATE))
-        s = math.sin(w1 * i) + math.sin(w2 * i) + 0.2 * math.sin(3 * w1 * i)
-        out.append(vol * 0.5 * a * s)
-    return out
-
-
-def bass(f, dur, vol=1.0):
-    n = int((dur + 0.2) * RATE)
-    hold = int(dur * RATE)
-    w = TAU * f / RATE
-    out = []
-    for i in range(n):
-        a = env(i, 0.005, 0.6)
-        if i > hold:
-            a *= math.exp(-(i - hold) / (0.05 * RATE))
-        out.append(vol * a * (math.sin(w * i) + 0.3 * math.sin(2 * w * i)))
-    return out
-
-
 def pluck(f, dur, vol=1.0):
     n = int((dur + 0.3) * RATE)
     w = TAU * f / RATE
     return [vol * env(i, 0.002, 0.12) * (math.sin(w * i) + 0.5 * math.sin(2 * w * i) + 0.2 * math.sin(3 * w * i))
             for i in range(n)]
-
-
-def kick(vol=1.0):
-    n = int(0.3 * RATE)
-    out, phase = [], 0.0
-    for i in range(n):
-        t = i / RATE
-        f = 48 + 90 * math.exp(-t / 0.03)
-        phase += TAU * f / RATE
-        out.append(vol * math.exp(-t / 0.09) * math.sin(phase))
-    return out
 
 
 def noise_hit(seed, dur, decay, bright, vol=1.0):
@@ -148,16 +106,6 @@ def noise_hit(seed, dur, decay, bright, vol=1.0):
         prev = x
         out.append(vol * math.exp(-i / (decay * RATE)) * v)
     return out
-
-
-def snare(seed, vol=1.0):
-    body = [0.4 * math.exp(-i / (0.04 * RATE)) * math.sin(TAU * 190 * i / RATE) for i in range(int(0.2 * RATE))]
-    hiss = noise_hit(seed, 0.2, 0.05, False, 1.0)
-    return [vol * (a + b) for a, b in zip(body, hiss)]
-
-
-def hat(seed, vol=1.0):
-    return noise_hit(seed, 0.08, 0.018, True, vol)
 
 
 def tick(vol=1.0):
@@ -205,44 +153,6 @@ CHORDS = {  # root position triads, low voicing
     "Dm": ["D3", "F3", "A3"], "Em": ["E3", "G3", "B3"],
 }
 ROOTS = {"C": "C2", "Am": "A1", "F": "F1", "G": "G1", "Dm": "D2", "Em": "E2"}
-ARP = {c: [n[:-1] + str(int(n[-1]) + 2) for n in notes] for c, notes in CHORDS.items()}
-
-
-def base_layer(clip, chords, melody, lead=marimba, melody_vol=0.9):
-    """Layer 0 is a whole arrangement by itself: chords, bass and the tune."""
-    for b, c in enumerate(chords):
-        for note in CHORDS[c]:
-            clip.add(b * BAR, pad(hz(note), BAR * 0.95, 0.22))
-        clip.add(b * BAR, bass(hz(ROOTS[c]), BEAT * 1.5, 0.55))
-        clip.add(b * BAR + 2 * BEAT, bass(hz(ROOTS[c]) * 1.5, BEAT * 1.5, 0.45))
-    for start, note, beats in melody:
-        clip.add(start * BEAT, lead(hz(note), beats * BEAT, melody_vol))
-
-
-def drum_layer(clip, bars, seed, busy=False):
-    for b in range(bars):
-        t0 = b * BAR
-        for beat in range(4):
-            if beat in (0, 2):
-                clip.add(t0 + beat * BEAT, kick(0.8))
-            else:
-                clip.add(t0 + beat * BEAT, snare(seed + b * 4 + beat, 0.35))
-            clip.add(t0 + beat * BEAT + BEAT / 2, hat(seed + 100 + b * 8 + beat, 0.25))
-            if busy:
-                clip.add(t0 + beat * BEAT + BEAT / 4, hat(seed + 300 + b * 8 + beat, 0.12))
-
-
-def arp_layer(clip, chords, up=True):
-    for b, c in enumerate(chords):
-        notes = ARP[c] + [ARP[c][0][:-1] + str(int(ARP[c][0][-1]) + 1)]
-        order = notes if up else list(reversed(notes))
-        for k in range(8):
-            clip.add(b * BAR + k * BEAT / 2, pluck(hz(order[k % 4]), BEAT / 2, 0.35))
-
-
-def shaker_layer(clip, bars, seed):
-    for k in range(bars * 8):
-        clip.add(k * BEAT / 2, noise_hit(seed + k, 0.12, 0.03, True, 0.18 if k % 2 else 0.28))
 
 
 def tune(pattern):
@@ -257,100 +167,230 @@ def tune(pattern):
     return out
 
 
-def music():
-    home_chords = ["C", "Am", "F", "G"]
-    home_tune = tune("E5:1 G5:1 A5:1 G5:1  E5:2 C5:2  F5:1 A5:1 C6:1 A5:1  G5:3 r:1")
-    puzzle_chords = ["F", "G", "Em", "Am"]
-    puzzle_tune = tune("A4:0.5 C5:0.5 F5:1 E5:1 C5:1  D5:0.5 G5:0.5 B4:1 D5:2  "
-                       "E5:0.5 G5:0.5 B5:1 G5:1 E5:1  C5:1 A4:1 E5:1 r:1")
+# --- the music: a small score per layer, rendered with FluidSynth and a General MIDI font ---
+
+SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"  # Debian's fluid-soundfont-gm (MIT licence)
+PPQ = 480
+
+# General MIDI programs (0-based) and drum keys.
+STRINGS, BASS, PICK_BASS, MARIMBA, VIBES, GLOCK, CELESTA, PIZZ, FLUTE, MUTED_TRUMPET, TRUMPET, KALIMBA = (
+    48, 32, 34, 12, 11, 9, 8, 45, 73, 59, 56, 108)
+KICK, RIM, SNARE, CLAP, HAT, OPEN_HAT, CRASH, SHAKER, WOOD_HI, WOOD_LO, TOM = 36, 37, 38, 39, 42, 46, 49, 70, 76, 77, 45
+DRUMS = 9  # the percussion channel
+
+
+def midi(name):
+    return int(round(69 + 12 * math.log2(hz(name) / 440.0)))
+
+
+class Score:
+    """Notes of one layer: (beat, key, beats, velocity, channel), with a program per channel."""
+
+    def __init__(self, bars):
+        self.bars = bars
+        self.notes = []
+        self.programs = {}
+
+    def note(self, beat, key, beats, vel, ch, program=None):
+        if program is not None:
+            self.programs[ch] = program
+        self.notes.append((beat, midi(key) if isinstance(key, str) else key, beats, vel, ch))
+
+    def chords(self, chords, program=STRINGS, vel=48):
+        for b, c in enumerate(chords):
+            for n in CHORDS[c]:
+                self.note(b * 4, n[:-1] + str(int(n[-1]) + 1), 3.9, vel, 1, program)
+
+    def bass(self, chords, program=BASS, vel=80):
+        for b, c in enumerate(chords):
+            root = ROOTS[c][:-1] + str(int(ROOTS[c][-1]) + 1)
+            self.note(b * 4, root, 1.5, vel, 2, program)
+            self.note(b * 4 + 2, midi(root) + 7, 1.5, vel - 10, 2, program)
+
+    def tune(self, pattern, program, vel=90, ch=0):
+        for start, name, beats in tune(pattern):
+            self.note(start, name, beats * 0.9, vel, ch, program)
+
+    def drums(self, busy=False, vel=80):
+        for b in range(self.bars):
+            for beat in range(4):
+                t = b * 4 + beat
+                self.note(t, KICK if beat % 2 == 0 else SNARE, 0.25, vel if beat % 2 == 0 else vel - 20, DRUMS)
+                self.note(t + 0.5, HAT, 0.25, vel - 30, DRUMS)
+                if busy:
+                    self.note(t + 0.25, HAT, 0.2, vel - 45, DRUMS)
+                    self.note(t + 0.75, HAT, 0.2, vel - 45, DRUMS)
+
+    def arp(self, chords, program, vel=60, up=True, octave=2):
+        for b, c in enumerate(chords):
+            notes = [midi(n) + 12 * octave for n in CHORDS[c]]
+            notes.append(notes[0] + 12)
+            order = notes if up else notes[::-1]
+            for k in range(8):
+                self.note(b * 4 + k * 0.5, order[k % 4], 0.45, vel, 3, program)
+
+    def shaker(self, vel=60):
+        for k in range(self.bars * 16):
+            self.note(k * 0.25, SHAKER, 0.2, vel if k % 4 == 0 else vel - 25, DRUMS)
+
+    def midi_file(self, copies, tail_beats):
+        events = []
+        for ch, prog in self.programs.items():
+            events.append((0, 0, bytes([0xC0 | ch, prog])))
+        span = self.bars * 4
+        for c in range(copies):
+            for beat, key, beats, vel, ch in self.notes:
+                on = int(round((beat + c * span) * PPQ))
+                off = int(round((beat + beats + c * span) * PPQ))
+                events.append((on, 2, bytes([0x90 | ch, key, vel])))
+                events.append((off, 1, bytes([0x80 | ch, key, 0])))
+        end = int(round((copies * span + tail_beats) * PPQ))
+        events.sort(key=lambda e: (e[0], e[1]))
+        track = bytearray(b"\x00\xff\x51\x03" + (60000000 // BPM).to_bytes(3, "big"))
+        now = 0
+        for tick, _, data in events:
+            track += varlen(tick - now) + data
+            now = tick
+        track += varlen(end - now) + b"\xff\x2f\x00"
+        return (b"MThd" + struct.pack(">IHHH", 6, 0, 1, PPQ) + b"MTrk" + struct.pack(">I", len(track)) +
+                bytes(track))
+
+
+def varlen(v):
+    out = [v & 0x7F]
+    v >>= 7
+    while v:
+        out.append(0x80 | (v & 0x7F))
+        v >>= 7
+    return bytes(reversed(out))
+
+
+def render(score, loop, tmp):
+    """The layer as a Clip: loops are the steady state of two passes (the tails of each pass
+    ring into the next one's start), one-shots are cut at their last bar."""
+    mid, wav = os.path.join(tmp, "x.mid"), os.path.join(tmp, "r.wav")
+    with open(mid, "wb") as f:
+        f.write(score.midi_file(2 if loop else 1, 4))
+    subprocess.run(["fluidsynth", "-ni", "-q", "-r", str(RATE), "-g", "0.6", "-F", wav, "-T", "wav", "-O", "s16",
+                    SOUND_FONT, mid], check=True, stdout=subprocess.DEVNULL)
+    with wave.open(wav) as w:
+        ch = w.getnchannels()
+        raw = w.readframes(w.getnframes())
+    data = struct.unpack("<%dh" % (len(raw) // 2), raw)
+    mono = [sum(data[i:i + ch]) / (ch * 32768.0) for i in range(0, len(data), ch)]
+    n = int(round(score.bars * BAR * RATE))
+    clip = Clip(score.bars * BAR, loop)
+    part = mono[n:2 * n] if loop else mono[:n]
+    clip.buf[:len(part)] = part
+    return clip
+
+
+def music(tmp):
     tracks = {}
 
-    def track(name, seconds, loop):
-        return Clip(seconds, loop)
+    def add(name, score, loop, peak):
+        tracks[name] = render(score, loop, tmp).normalise(peak)
 
-    # Home menu: three layers.
-    c = track("Home", 4 * BAR, True)
-    base_layer(c, home_chords, home_tune, bell, 0.7)
-    tracks["Home_0"] = c.normalise(0.5)
-    c = track("Home", 4 * BAR, True)
-    drum_layer(c, 4, 10)
-    tracks["Home_1"] = c.normalise(0.4)
-    c = track("Home", 4 * BAR, True)
-    arp_layer(c, home_chords)
-    tracks["Home_2"] = c.normalise(0.35)
+    # Home menu: vibraphone tune over strings and bass; light drums; a celesta arpeggio.
+    home = ["C", "Am", "F", "G"]
+    s = Score(4)
+    s.chords(home)
+    s.bass(home)
+    s.tune("E5:1 G5:1 A5:1 G5:1  E5:2 C5:2  F5:1 A5:1 C6:1 A5:1  G5:3 r:1", VIBES)
+    add("Home_0", s, True, 0.5)
+    s = Score(4)
+    for b in range(4):
+        for beat in range(4):
+            s.note(b * 4 + beat, KICK if beat in (0, 2) else RIM, 0.25, 70, DRUMS)
+            s.note(b * 4 + beat + 0.5, HAT, 0.25, 45, DRUMS)
+    add("Home_1", s, True, 0.4)
+    s = Score(4)
+    s.arp(home, CELESTA, 55)
+    add("Home_2", s, True, 0.3)
 
-    # Gameplay intro: two bars that lead into the puzzle track's first chord.
-    c = track("Intro", 2 * BAR, False)
-    base_layer(c, ["C", "G"], tune("C5:1 E5:1 G5:1 C6:1  B5:1 A5:1 G5:2"), marimba)
-    tracks["Intro_0"] = c.normalise(0.5)
-    c = track("Intro", 2 * BAR, False)
-    drum_layer(c, 2, 20)
-    tracks["Intro_1"] = c.normalise(0.4)
+    # Gameplay intro: two bars rising into the puzzle track's first chord.
+    s = Score(2)
+    s.chords(["C", "G"])
+    s.bass(["C", "G"])
+    s.tune("C5:0.5 E5:0.5 G5:1 C6:2  B5:1 A5:1 G5:1 D5:1", MARIMBA)
+    add("Intro_0", s, False, 0.5)
+    s = Score(2)
+    s.drums()
+    for k in range(8):
+        s.note(4 + k * 0.5, SNARE, 0.2, 50 + 8 * k, DRUMS)
+    add("Intro_1", s, False, 0.4)
 
-    # Puzzle: four layers.
-    c = track("Puzzle", 4 * BAR, True)
-    base_layer(c, puzzle_chords, puzzle_tune, marimba, 0.8)
-    tracks["Puzzle_0"] = c.normalise(0.5)
-    c = track("Puzzle", 4 * BAR, True)
-    drum_layer(c, 4, 30)
-    tracks["Puzzle_1"] = c.normalise(0.4)
-    c = track("Puzzle", 4 * BAR, True)
-    arp_layer(c, puzzle_chords, up=False)
-    tracks["Puzzle_2"] = c.normalise(0.3)
-    c = track("Puzzle", 4 * BAR, True)
-    shaker_layer(c, 4, 40)
-    tracks["Puzzle_3"] = c.normalise(0.25)
+    # Puzzle: a marimba tune; drums, pizzicato arpeggio and shaker on top.
+    puzzle = ["F", "G", "Em", "Am"]
+    s = Score(4)
+    s.chords(puzzle, STRINGS, 42)
+    s.bass(puzzle, PICK_BASS)
+    s.tune("A4:0.5 C5:0.5 F5:1 E5:1 C5:1  D5:0.5 G5:0.5 B4:1 D5:2  E5:0.5 G5:0.5 B5:1 G5:1 E5:1  "
+           "C5:1 A4:1 E5:1 r:1", MARIMBA, 100)
+    add("Puzzle_0", s, True, 0.5)
+    s = Score(4)
+    s.drums()
+    add("Puzzle_1", s, True, 0.4)
+    s = Score(4)
+    s.arp(puzzle, PIZZ, 60, up=False, octave=1)
+    add("Puzzle_2", s, True, 0.3)
+    s = Score(4)
+    s.shaker()
+    add("Puzzle_3", s, True, 0.25)
 
-    # Correct (the level's victory sting): one bar, then the victory loop follows.
-    c = track("Correct", BAR, False)
+    # Correct: a bright glockenspiel run and a held C major chord; then the victory loop.
+    s = Score(1)
     for k, n in enumerate(["C5", "E5", "G5"]):
-        c.add(k * BEAT / 3, bell(hz(n), BEAT / 3, 0.8))
-    c.add(BEAT, bell(hz("C6"), 2 * BEAT, 1.0))
-    for n in CHORDS["C"]:
-        c.add(BEAT, pad(hz(n), 2.5 * BEAT, 0.3))
-    c.add(BEAT, bass(hz("C2"), 2 * BEAT, 0.6))
-    tracks["Correct_0"] = c.normalise(0.5)
-    c = track("Correct", BAR, False)
-    c.add(0, snare(50, 0.3))
-    c.add(BEAT / 3, snare(51, 0.3))
-    c.add(2 * BEAT / 3, snare(52, 0.3))
-    c.add(BEAT, kick(0.9))
-    c.add(BEAT, noise_hit(53, 1.0, 0.35, True, 0.25))
-    tracks["Correct_1"] = c.normalise(0.4)
+        s.note(k / 3, n, 1 / 3, 100, 0, GLOCK)
+    s.note(1, "C6", 3, 110, 0, GLOCK)
+    for n in ["C4", "E4", "G4", "C5"]:
+        s.note(1, n, 2.8, 70, 1, STRINGS)
+    s.note(1, "C3", 2.8, 90, 2, BASS)
+    add("Correct_0", s, False, 0.5)
+    s = Score(1)
+    for k in range(3):
+        s.note(k / 3, SNARE, 0.2, 70 + 10 * k, DRUMS)
+    s.note(1, KICK, 0.5, 100, DRUMS)
+    s.note(1, CRASH, 2, 90, DRUMS)
+    add("Correct_1", s, False, 0.4)
 
-    # Wrong: a droopy two-note fall, then the continue loop follows.
-    c = track("Wrong", BAR, False)
-    for k, (n, d) in enumerate([("G4", 1), ("F#4", 1), ("F4", 2)]):
-        start = [0, 1, 2][k] * BEAT
-        c.add(start, marimba(hz(n), d * BEAT, 0.9))
-        c.add(start, bass(hz(n) / 4, d * BEAT, 0.5))
-    tracks["Wrong_0"] = c.normalise(0.45)
-    c = track("Wrong", BAR, False)
-    c.add(2 * BEAT, noise_hit(60, 0.5, 0.12, False, 0.4))
-    tracks["Wrong_1"] = c.normalise(0.3)
+    # Wrong: the muted trumpet's "wah wah wah-ah"; then the continue loop.
+    s = Score(1)
+    for beat, n, d in [(0, "G4", 0.9), (1, "F#4", 0.9), (2, "F4", 1.9)]:
+        s.note(beat, n, d, 95, 0, MUTED_TRUMPET)
+        s.note(beat, midi(n) - 24, d, 70, 2, BASS)
+    add("Wrong_0", s, False, 0.45)
+    s = Score(1)
+    s.note(0, TOM, 0.5, 80, DRUMS)
+    s.note(2, TOM - 2, 1, 90, DRUMS)
+    add("Wrong_1", s, False, 0.3)
 
-    # Continue: waiting for the player's choice, with a ticking clock layer.
-    cont_chords = ["Am", "F", "C", "G"]
-    c = track("Continue", 4 * BAR, True)
-    base_layer(c, cont_chords, tune("E5:2 C5:2  F5:2 A4:2  G5:2 E5:2  D5:3 r:1"), pluck, 0.7)
-    tracks["Continue_0"] = c.normalise(0.45)
-    c = track("Continue", 4 * BAR, True)
+    # Continue: waiting for the player, a clock ticking in the second layer.
+    cont = ["Am", "F", "C", "G"]
+    s = Score(4)
+    s.chords(cont, STRINGS, 45)
+    s.bass(cont)
+    s.tune("E5:2 C5:2  F5:2 A4:2  G5:2 E5:2  D5:3 r:1", KALIMBA, 95)
+    add("Continue_0", s, True, 0.45)
+    s = Score(4)
     for k in range(16):
-        c.add(k * BEAT, tick(0.5 if k % 2 == 0 else 0.3))
-    tracks["Continue_1"] = c.normalise(0.3)
+        s.note(k, WOOD_HI if k % 2 == 0 else WOOD_LO, 0.2, 80, DRUMS)
+    add("Continue_1", s, True, 0.3)
 
-    # Victory: bright and happy on the end screen.
-    vic_chords = ["C", "F", "G", "C"]
-    c = track("Victory", 4 * BAR, True)
-    base_layer(c, vic_chords, tune("C5:1 E5:1 G5:1 C6:1  A5:1 F5:1 C6:2  B5:1 G5:1 D6:1 B5:1  C6:3 r:1"),
-               bell, 0.75)
-    tracks["Victory_0"] = c.normalise(0.5)
-    c = track("Victory", 4 * BAR, True)
-    drum_layer(c, 4, 70, busy=True)
-    tracks["Victory_1"] = c.normalise(0.4)
-    c = track("Victory", 4 * BAR, True)
-    arp_layer(c, vic_chords)
-    tracks["Victory_2"] = c.normalise(0.3)
+    # Victory: the end screen, bright and bouncy.
+    vic = ["C", "F", "G", "C"]
+    s = Score(4)
+    s.chords(vic, STRINGS, 50)
+    s.bass(vic)
+    s.tune("C5:1 E5:1 G5:1 C6:1  A5:1 F5:1 C6:2  B5:1 G5:1 D6:1 B5:1  C6:3 r:1", GLOCK, 95)
+    s.tune("C5:4 A4:4 B4:4 C5:4", FLUTE, 60, ch=4)
+    add("Victory_0", s, True, 0.5)
+    s = Score(4)
+    s.drums(busy=True)
+    add("Victory_1", s, True, 0.4)
+    s = Score(4)
+    s.arp(vic, CELESTA, 55)
+    add("Victory_2", s, True, 0.3)
     return tracks
 
 
@@ -460,7 +500,7 @@ def write(rel, clip, tmp):
 
 def main():
     with tempfile.TemporaryDirectory() as tmp:
-        for group in (music(), effects(), level_sounds()):
+        for group in (music(tmp), effects(), level_sounds()):
             for rel, clip in group.items():
                 write(rel if "/" in rel else "Music/" + rel, clip, tmp)
 
