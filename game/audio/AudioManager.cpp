@@ -45,6 +45,21 @@ void TraceMute(const char* kind, bool muted) {
     r.hasOn = true;
     AudioTrace::Report(r);
 }
+
+// The audio tick's wait: its period, or the next frame for a period of 0 or less, which would
+// spin within one frame. One awaiter, not a branch between two co_awaits: the web toolchain's
+// compiler crashes splitting that coroutine.
+struct TickWait {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<engine::detail::RoutinePromise> h) const noexcept {
+        if (seconds > 0.f)
+            engine::WaitSeconds{seconds}.await_suspend(h);
+        else
+            engine::NextFrame{}.await_suspend(h);
+    }
+    void await_resume() const noexcept {}
+};
 }  // namespace
 
 MusicID AudioManager::GetCurrentMusicID() const {
@@ -72,11 +87,7 @@ void AudioManager::Initialization() {
 engine::Routine AudioManager::AudioTick() {
     for (;;) {
         if (AudioSources* s = AudioSources::Instance()) s->SfxOnTick();
-        // A period of 0 or less would spin within one frame.
-        if (m_audioTickFrequency > 0.f)
-            co_await engine::WaitSeconds{m_audioTickFrequency};
-        else
-            co_await engine::NextFrame{};
+        co_await TickWait{m_audioTickFrequency};
     }
 }
 

@@ -190,7 +190,7 @@ private:
     float m_MasterMusicVolume = 1.f;
     float m_MasterSfxVolume = 1.f;
     float m_MasterSfxLoopVolume = 1.f;
-    float m_MasterSfxLangVolume = 1.f;
+    [[maybe_unused]] float m_MasterSfxLangVolume = 1.f;  // declared by the design, never read
     float m_FadeDuration = 1.f;
     float m_CurFadeETA = 0.f;
     float m_MusicCompletionOffset = 0.29f;
