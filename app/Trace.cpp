@@ -16,6 +16,18 @@
 
 namespace quillo {
 
+namespace {
+
+// The shortest text of the float, so an authored 0.4 reads 0.4 and not 0.4000000059604645.
+double ShortestFloat(float value) {
+    char text[32];
+    const auto end = engine::ToChars(text, text + sizeof text - 1, value).ptr;
+    *end = '\0';
+    return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
 bool Trace::Open(const std::string& target, std::string* error) {
     if (target == "-") {
         m_File = stdout;
@@ -74,7 +86,7 @@ void Trace::Attach() {
         } else {
             j["id"] = r.id;
         }
-        if (r.hasPitch) j["pitch"] = r.pitch;
+        if (r.hasPitch) j["pitch"] = ShortestFloat(r.pitch);
         if (r.hasOn) j["on"] = r.on;
         if (r.ignored) j["ignored"] = true;
         if (r.dropped) j["dropped"] = true;
@@ -122,13 +134,7 @@ void Trace::AttachStaging() {
         j["object"] = fired.object;
         j["stage"] = fired.stage;
         j["event"] = std::string(engine::EnumToName(fired.event));
-        if (fired.hasDelay) {
-            // The shortest text of the float, so an authored 0.4 reads 0.4 and not 0.4000000059604645.
-            char text[32];
-            const auto end = engine::ToChars(text, text + sizeof text - 1, fired.delay).ptr;
-            *end = '\0';
-            j["delay"] = std::strtod(text, nullptr);
-        }
+        if (fired.hasDelay) j["delay"] = ShortestFloat(fired.delay);
         Write(j);
     });
 }

@@ -143,6 +143,14 @@ TEST_F(AudioOutTest, AutoplayMixIsHeardSilencedByTheMutesAndJingleOnTime) {
     }
     EXPECT_GE(checked, 6);
 
+    // Pitches in range, written as the float's own short decimals (1.0404826, not 1.0404826402664185).
+    for (const Line& l : lines) {
+        if (l.j.value("audio", "") != "sfx") continue;
+        const double pitch = l.j["pitch"].get<double>();
+        EXPECT_TRUE(pitch >= 0.9 && pitch <= 1.1) << l.j.dump();
+        EXPECT_LE(l.j["pitch"].dump().size(), 10u) << l.j.dump();
+    }
+
     // The jingle: in the trace at the outcome's delay end, in the mix within one block of it.
     const std::vector<float> jingle = RenderJingle(dir / "jingle.wav", 0.8f);
     ASSERT_GT(jingle.size(), static_cast<size_t>(kRate / 10));
