@@ -5,6 +5,7 @@
 // Run with --benchmark_enable_random_interleaving=true and feed the JSON to ratios.py.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -106,6 +107,14 @@ struct GameAudio {
     void Play(int frames) { device->RenderAudio(out.data(), frames); }
 };
 
+// Manual time: only the measured calls count, not a timer pause around the untimed work, whose
+// own cost would be of the same order as a frame's.
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
 void BM_GameAudioFrame(benchmark::State& state) {
     GameAudio a;
     long allocs = 0, frames = 0;
@@ -114,24 +123,21 @@ void BM_GameAudioFrame(benchmark::State& state) {
         v = v > 0.9f ? 0.5f : v + 0.01f;
         g_Allocs = 0;
         g_CountAllocs = true;
+        const Clock::time_point start = Clock::now();
         a.Frame(v);
+        state.SetIterationTime(Seconds(start));
         g_CountAllocs = false;
         allocs += g_Allocs;
         ++frames;
-        state.PauseTiming();
         a.Play(kFrameOut);
-        state.ResumeTiming();
         // The one-shots (4 s) start again before they end, untimed.
-        if (frames % 200 == 0) {
-            state.PauseTiming();
+        if (frames % 200 == 0)
             for (int i = 0; i < kOneShots; ++i) a.sources->m_SFX_Source[i]->Play();
-            state.ResumeTiming();
-        }
     }
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
-BENCHMARK(BM_GameAudioFrame);
+BENCHMARK(BM_GameAudioFrame)->UseManualTime();
 
 void BM_GameAudioMixBlock(benchmark::State& state) {
     GameAudio a;
@@ -141,17 +147,17 @@ void BM_GameAudioMixBlock(benchmark::State& state) {
     for (auto _ : state) {
         if (due <= 0) {
             // Game frames come about every 1.5 blocks; their work is the other benchmark's.
-            state.PauseTiming();
             v = v > 0.9f ? 0.5f : v + 0.01f;
             a.Frame(v);
             if (blocks % 300 == 0)
                 for (int i = 0; i < kOneShots; ++i) a.sources->m_SFX_Source[i]->Play();
             due += kFrameOut;
-            state.ResumeTiming();
         }
         g_Allocs = 0;
         g_CountAllocs = true;
+        const Clock::time_point start = Clock::now();
         a.Play(kBlock);
+        state.SetIterationTime(Seconds(start));
         g_CountAllocs = false;
         allocs += g_Allocs;
         due -= kBlock;
@@ -161,7 +167,7 @@ void BM_GameAudioMixBlock(benchmark::State& state) {
         blocks ? static_cast<double>(allocs) / static_cast<double>(blocks) : 0;
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_GameAudioMixBlock);
+BENCHMARK(BM_GameAudioMixBlock)->UseManualTime();
 
 // Baseline: as many stereo float buffers summed into one 10 ms block.
 void BM_GameAudioPlainSum(benchmark::State& state) {
