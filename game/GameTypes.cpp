@@ -5,6 +5,7 @@
 #include "game/actions/AnimEventSubscriptor.h"
 #include "game/ambient/AmbientBehaviours.h"
 #include "game/anim/StageClipSetter.h"
+#include "game/core/ContentChecks.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/GameplayConductor.h"
 #include "game/core/KorvoSingleton.h"
@@ -35,6 +36,7 @@ void RegisterGameTypes() {
     if (done) return;
     done = true;
     engine::RegisterEngineTypes();
+    RegisterGameContentChecks();
     using engine::RegisterAsset;
     using engine::RegisterComponent;
     using engine::RegisterOperation;

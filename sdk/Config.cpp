@@ -413,6 +413,10 @@ std::optional<Config> Config::LoadFile(const std::filesystem::path& file, std::s
     } catch (const json::parse_error& e) {
         err = where + e.what();
         return std::nullopt;
+    } catch (const json::exception& e) {
+        // A number past double range (1e400) is the parser's out_of_range, not a parse error.
+        err = where + "expected numbers within double range: " + e.what();
+        return std::nullopt;
     }
     if (tooDeep) {
         err = where + "nested deeper than " + std::to_string(kMaxDepth) + " levels";
