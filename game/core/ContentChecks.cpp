@@ -7,11 +7,17 @@
 
 #include "engine/content/Checker.h"
 #include "engine/content/ContentFiles.h"
+#include "engine/content/Instantiate.h"
 #include "engine/content/ObjectTemplate.h"
 #include "engine/content/Project.h"
 #include "engine/content/Resources.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelAux.h"
+#include "game/core/LevelData.h"
 
 namespace {
 
@@ -50,11 +56,157 @@ void CheckNoSceneSwitch(const engine::ObjectTree& tree, const std::string& file,
     }
 }
 
+std::string TypeName(const engine::ProtoComponent& pc) {
+    return pc.type && pc.type->info ? pc.type->info->name : "";
+}
+
+// True when the prototype's reference field `field` points somewhere (same-file references
+// are kept as fixups, not in the prototype).
+bool HasReference(const engine::ProtoComponent& pc, std::string_view field) {
+    if (!pc.type) return false;
+    const auto& names = pc.type->fieldNames;
+    const auto at = std::find(names.begin(), names.end(), field);
+    if (at == names.end()) return false;
+    const auto index = static_cast<uint32_t>(at - names.begin());
+    return std::any_of(pc.fixups.begin(), pc.fixups.end(),
+                       [&](const engine::RefFixup& f) { return f.field == index; });
+}
+
+// What each scene of the game needs to run, by build index.
+const std::vector<std::vector<const char*>> kSceneNeeds = {
+    {"KorvoSingleton", "LoadGameplayOnKorvoLoad", "LevelNameAndTuningAux"},
+    {"EventSubscriptionManager", "GameplayConductor", "LevelManager", "PuzzleButtonsManager",
+     "UIScreensManager", "UIContinueManager", "EconomyManager"},
+};
+// The screens the flow switches between; without one the game waits for ever.
+const char* const kScreens[] = {"m_GameplayGroup", "m_ContinueGroup", "m_FinishGroup", "m_MainMenu",
+                                "m_LevelSelect"};
+// Components that press their object's Button themselves.
+const char* const kClickHandlers[] = {"UIButtonMultiplyCurrency", "UIButtonTurnOffAds", "ButtonLevelLoad",
+                                      "ButtonSubtractCurrency", "RateUsButton"};
+
+void CheckScene(const engine::ObjectTree& tree, size_t index, const std::string& file,
+                std::vector<Problem>& problems) {
+    std::vector<std::string> present;
+    for (const engine::ProtoComponent& pc : tree.components()) present.push_back(TypeName(pc));
+    if (index < kSceneNeeds.size()) {
+        for (const char* need : kSceneNeeds[index]) {
+            if (std::find(present.begin(), present.end(), need) == present.end())
+                problems.push_back({ProblemLevel::Error, file, "",
+                                    std::string("no ") + need +
+                                        ": the game needs one in the scene with build index " +
+                                        std::to_string(index)});
+        }
+    }
+    if (index == 1 && std::none_of(tree.objects().begin(), tree.objects().end(),
+                                   [](const engine::ProtoObject& o) { return o.tag == "Player"; }))
+        problems.push_back(
+            {ProblemLevel::Error, file, "",
+             "no object tagged \"Player\": the levels' stage clips and walks need the character"});
+    for (size_t i = 0; i < tree.components().size(); ++i) {
+        const engine::ProtoComponent& pc = tree.components()[i];
+        const std::string type = TypeName(pc);
+        if (type == "UIScreensManager") {
+            for (const char* field : kScreens) {
+                if (!HasReference(pc, field))
+                    problems.push_back({ProblemLevel::Error, file, "",
+                                        "UIScreensManager on '" + OwnerName(tree, i) + "' has no " + field +
+                                            ": the flow would wait for that screen for ever"});
+            }
+        }
+        if (type == "Button") {
+            const auto* button = dynamic_cast<const engine::Button*>(pc.prototype.get());
+            if (!button || !button->boundCalls().empty()) continue;
+            bool handled = false;
+            for (const engine::ProtoObject& o : tree.objects()) {
+                if (std::find(o.components.begin(), o.components.end(), i) == o.components.end()) continue;
+                for (uint32_t c : o.components) {
+                    const std::string other = TypeName(tree.components()[c]);
+                    handled |= std::find(std::begin(kClickHandlers), std::end(kClickHandlers), other) !=
+                               std::end(kClickHandlers);
+                }
+            }
+            if (!handled)
+                problems.push_back({ProblemLevel::Error, file, "",
+                                    "the Button on '" + OwnerName(tree, i) +
+                                        "' has nothing bound to m_OnClick and nothing else presses it"});
+        }
+    }
+}
+
+// A level that loads but cannot be played through: no stages, a choice without data or without
+// a right answer, pivots missing.
+void CheckLevelTemplate(const engine::AssetRef<engine::ObjectTemplate>& level,
+                        std::vector<Problem>& problems) {
+    const std::string file = engine::detail::DisplayPath(level.path());
+    const engine::ObjectTree& tree = level->tree();
+    const CompleteLevelData* data = nullptr;
+    if (!tree.roots().empty()) {
+        for (uint32_t c : tree.objects()[tree.roots().front()].components)
+            if (!data) data = dynamic_cast<const CompleteLevelData*>(tree.components()[c].prototype.get());
+    }
+    if (!data) {
+        problems.push_back(
+            {ProblemLevel::Error, file, "/root", "a level template needs CompleteLevelData on its root"});
+        return;
+    }
+    if (!data->m_LevelPuzzleData) {
+        problems.push_back({ProblemLevel::Error, file, "/root",
+                            "CompleteLevelData has no m_LevelPuzzleData: the level has no stages"});
+        return;
+    }
+    const std::string puzzlesFile = engine::detail::DisplayPath(data->m_LevelPuzzleData.path());
+    const auto& stages = data->m_LevelPuzzleData->Data();
+    if (stages.size() < 2)
+        problems.push_back({ProblemLevel::Error, puzzlesFile, "/m_PuzzleData",
+                            "a level needs its opening walk and at least one puzzle"});
+    for (size_t i = 1; i < stages.size(); ++i) {
+        const std::string at = "/m_PuzzleData/" + std::to_string(i);
+        const PuzzleButtonsData* buttons = stages[i].m_PuzzleButtonData.Get();
+        if (!buttons) {
+            problems.push_back(
+                {ProblemLevel::Error, puzzlesFile, at + "/m_PuzzleButtonData",
+                 "puzzle " + std::to_string(i) + " has no m_PuzzleButtonData: no choice is offered"});
+        } else if (!buttons->CorrectOptionA() && !buttons->CorrectOptionB()) {
+            problems.push_back({ProblemLevel::Error,
+                                engine::detail::DisplayPath(stages[i].m_PuzzleButtonData.path()), "",
+                                "neither option A nor option B is right: puzzle " + std::to_string(i) +
+                                    " of " + level.path() + " cannot be solved"});
+        }
+    }
+    // Pivots are same-file references: build a copy to see where they point.
+    engine::LogCapture quiet;
+    engine::World scratch;
+    engine::GameObject* copy = engine::Instantiate(level);
+    const auto* built = copy ? copy->GetComponent<CompleteLevelData>() : nullptr;
+    const LevelPivotData* pivots = built ? built->m_LevelPivotData.Get() : nullptr;
+    if (!pivots) {
+        problems.push_back({ProblemLevel::Error, file, "/root", "CompleteLevelData has no m_LevelPivotData"});
+    } else if (pivots->PivotCount() < static_cast<int>(stages.size())) {
+        problems.push_back({ProblemLevel::Error, file, "",
+                            "LevelPivotData has " + std::to_string(pivots->PivotCount()) + " pivots for " +
+                                std::to_string(stages.size()) + " stages"});
+    } else {
+        for (int i = 0; i < pivots->PivotCount(); ++i) {
+            quiet.Clear();
+            (void)pivots->GetStartPivot_Character(i);
+            if (quiet.Count(engine::LogLevel::Error) != 0)
+                problems.push_back(
+                    {ProblemLevel::Error, file, "",
+                     "LevelPivotData pivot " + std::to_string(i) + " has no m_PivotCharacter"});
+        }
+    }
+    scratch.DestroyAll();
+}
+
 void CheckLevels(const engine::Project& project, std::vector<Problem>& problems) {
     const std::string projectFile = (project.folder() / engine::Project::kFileName).generic_string();
     int levelCount = 0;
     std::string error;
-    if (!project.SettingInt("levelCount", 0, kMaxLevelCount, 0, &levelCount, &error)) {
+    if (!project.settings().contains("levelCount")) {
+        problems.push_back({ProblemLevel::Error, projectFile, "/settings",
+                            "no \"levelCount\": the game would have no levels to play"});
+    } else if (!project.SettingInt("levelCount", 0, kMaxLevelCount, 0, &levelCount, &error)) {
         // SettingInt's line starts with the file and pointer; the problem carries them apart.
         const std::string prefix = projectFile + ": /settings/levelCount: ";
         problems.push_back({ProblemLevel::Error, projectFile, "/settings/levelCount",
@@ -71,6 +223,7 @@ void CheckLevels(const engine::Project& project, std::vector<Problem>& problems)
         const engine::ObjectTree& tree = scene->tree();
         const std::string sceneFile = engine::detail::DisplayPath(scene.path());
         if (index != 0) CheckNoSceneSwitch(tree, sceneFile, "in a scene other than the loader", problems);
+        CheckScene(tree, index, sceneFile, problems);
 
         for (const engine::ProtoComponent& pc : tree.components()) {
             const auto* aux = dynamic_cast<const LevelNameAndTuningAux*>(pc.prototype.get());
@@ -97,9 +250,11 @@ void CheckLevels(const engine::Project& project, std::vector<Problem>& problems)
                     continue;
                 checkedTemplates.push_back(path);
                 if (!engine::Resources::IsLoaded(path)) continue;  // broken: reported with its file
-                if (auto level = engine::Resources::Load<engine::ObjectTemplate>(path))
+                if (auto level = engine::Resources::Load<engine::ObjectTemplate>(path)) {
                     CheckNoSceneSwitch(level->tree(), engine::detail::DisplayPath(level.path()),
                                        "inside a level", problems);
+                    CheckLevelTemplate(level, problems);
+                }
             }
         }
     }
