@@ -85,6 +85,55 @@ const char* const kScreens[] = {"m_GameplayGroup", "m_ContinueGroup", "m_FinishG
 const char* const kClickHandlers[] = {"UIButtonMultiplyCurrency", "UIButtonTurnOffAds", "ButtonLevelLoad",
                                       "ButtonSubtractCurrency", "RateUsButton"};
 
+// The buttons the autoplay bot and input scripts play the game through, by path.
+const char* const kPlayedThrough[] = {
+    "UI/MainMenu/Play",           "UI/MainMenu/LevelSelectButton",
+    "UI/MainMenu/SettingsButton", "UI/Settings/Panel/Close",
+    "UI/Gameplay/Choice/OptionA", "UI/Gameplay/Choice/OptionB",
+    "UI/Gameplay/Choice/Premium", "UI/Continue/ContinueVideo",
+    "UI/Continue/ContinuePaid",   "UI/EndOfLevel/Claim/Multiply",
+    "UI/EndOfLevel/Next",         "UI/EndOfLevel/Menu",
+};
+
+std::string PathOf(const engine::ObjectTree& tree, int32_t object) {
+    std::string path;
+    for (int32_t at = object; at >= 0; at = tree.objects()[static_cast<size_t>(at)].parent)
+        path = tree.objects()[static_cast<size_t>(at)].name + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
+bool HasComponent(const engine::ObjectTree& tree, const engine::ProtoObject& o, std::string_view type) {
+    return std::any_of(o.components.begin(), o.components.end(),
+                       [&](uint32_t c) { return TypeName(tree.components()[c]) == type; });
+}
+
+// The level grid's button template: without a Button on its root no level can be picked.
+void CheckLevelButton(const engine::ProtoComponent& pc, const std::string& owner, const std::string& file,
+                      std::vector<Problem>& problems) {
+    if (!HasReference(pc, "m_ContentCanvas"))
+        problems.push_back(
+            {ProblemLevel::Error, file, "",
+             "UILevelSelectPopulator on '" + owner + "' has no m_ContentCanvas for the level grid"});
+    engine::Json value;
+    if (!pc.type->writeField ||
+        !pc.type->writeField(pc.type->selfOfComponent(pc.prototype.get()), "m_Button", value))
+        return;
+    if (!value.is_string()) {
+        problems.push_back(
+            {ProblemLevel::Error, file, "",
+             "UILevelSelectPopulator on '" + owner + "' has no m_Button template for the level grid"});
+        return;
+    }
+    const std::string path = value.get<std::string>();
+    if (!engine::Resources::IsLoaded(path)) return;  // missing or broken: reported where it is named
+    auto button = engine::Resources::Load<engine::ObjectTemplate>(path);
+    if (!button) return;
+    const engine::ObjectTree& tree = button->tree();
+    if (tree.roots().empty() || !HasComponent(tree, tree.objects()[tree.roots().front()], "Button"))
+        problems.push_back({ProblemLevel::Error, engine::detail::DisplayPath(button.path()), "/root",
+                            "the level grid's button template needs a Button on its root"});
+}
+
 void CheckScene(const engine::ObjectTree& tree, size_t index, const std::string& file,
                 std::vector<Problem>& problems) {
     std::vector<std::string> present;
@@ -103,9 +152,22 @@ void CheckScene(const engine::ObjectTree& tree, size_t index, const std::string&
         problems.push_back(
             {ProblemLevel::Error, file, "",
              "no object tagged \"Player\": the levels' stage clips and walks need the character"});
+    if (index == 1) {
+        for (const char* path : kPlayedThrough) {
+            bool found = false;
+            for (size_t o = 0; o < tree.objects().size() && !found; ++o)
+                found = HasComponent(tree, tree.objects()[o], "Button") &&
+                        PathOf(tree, static_cast<int32_t>(o)) == path;
+            if (!found)
+                problems.push_back({ProblemLevel::Error, file, "",
+                                    std::string("no Button at '") + path +
+                                        "': the autoplay bot and input scripts play the game through it"});
+        }
+    }
     for (size_t i = 0; i < tree.components().size(); ++i) {
         const engine::ProtoComponent& pc = tree.components()[i];
         const std::string type = TypeName(pc);
+        if (type == "UILevelSelectPopulator") CheckLevelButton(pc, OwnerName(tree, i), file, problems);
         if (type == "UIScreensManager") {
             for (const char* field : kScreens) {
                 if (!HasReference(pc, field))

@@ -93,6 +93,26 @@ const Case kCases[] = {
     {"MoreLevelsThanTunings",
      [](const fs::path& c) { Replace(c / "project.json", "\"levelCount\": 3", "\"levelCount\": 4"); },
      "project.json", "/settings/levelCount", "levelCount 4 is more than the 3 levels"},
+    {"NoPlayer",
+     [](const fs::path& c) {
+         Replace(c / "Scenes/Gameplay.json", "\"tag\": \"Player\"", "\"tag\": \"Untagged\"");
+     },
+     "Scenes/Gameplay.json", "", "no object tagged \"Player\""},
+    {"NoRightAnswer",
+     [](const fs::path& c) {
+         Replace(c / "Data/MeadowApple.json", "\"m_CorrectA\": true", "\"m_CorrectA\": false");
+     },
+     "Data/MeadowApple.json", "", "neither option A nor option B is right"},
+    {"PivotWithoutTransform",
+     [](const fs::path& c) {
+         Replace(c / "Levels/Meadow.json", "\"m_PivotCharacter\": \"#p1\"", "\"m_PivotCharacter\": null");
+     },
+     "Levels/Meadow.json", "", "LevelPivotData pivot 1 has no m_PivotCharacter"},
+    {"PlayButtonRenamed",
+     [](const fs::path& c) {
+         Replace(c / "Scenes/Gameplay.json", "\"name\": \"Play\"", "\"name\": \"Start\"");
+     },
+     "Scenes/Gameplay.json", "", "no Button at 'UI/MainMenu/Play'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, ContentChecksTest, ::testing::ValuesIn(kCases),
