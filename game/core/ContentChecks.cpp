@@ -95,6 +95,9 @@ const char* const kPlayedThrough[] = {
     "UI/EndOfLevel/Next",         "UI/EndOfLevel/Menu",
 };
 
+// Where the level grid's buttons are made, pressed by path as "LevelButton<n>" under it.
+constexpr const char* kLevelGridContent = "UI/LevelSelect/Scroll/Content";
+
 std::string PathOf(const engine::ObjectTree& tree, int32_t object) {
     std::string path;
     for (int32_t at = object; at >= 0; at = tree.objects()[static_cast<size_t>(at)].parent)
@@ -163,6 +166,13 @@ void CheckScene(const engine::ObjectTree& tree, size_t index, const std::string&
                                     std::string("no Button at '") + path +
                                         "': the autoplay bot and input scripts play the game through it"});
         }
+        bool grid = false;
+        for (size_t o = 0; o < tree.objects().size() && !grid; ++o)
+            grid = PathOf(tree, static_cast<int32_t>(o)) == kLevelGridContent;
+        if (!grid)
+            problems.push_back({ProblemLevel::Error, file, "",
+                                std::string("no object at '") + kLevelGridContent +
+                                    "': the level grid's buttons are pressed by their path under it"});
     }
     for (size_t i = 0; i < tree.components().size(); ++i) {
         const engine::ProtoComponent& pc = tree.components()[i];
