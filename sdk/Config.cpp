@@ -25,6 +25,11 @@ std::string Shown(const json& value) {
     return text;
 }
 
+// A key as the user wrote it, quoted, with control characters escaped so a message stays one line.
+std::string QuotedKey(std::string_view key) {
+    return json(std::string(key)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string Problem(std::string_view key, std::string_view what, const json& got) {
     return "\"" + std::string(key) + "\" " + std::string(what) + " (got " + Shown(got) + ")";
 }
@@ -244,7 +249,7 @@ std::optional<Config> Parse(const json& root, std::string* error) {
         } else if (key == "impressions") {
             ok = ReadImpressions(value, &config.impressions, error);
         } else {
-            ok = Fail(error, "unknown key \"" + key + "\"");
+            ok = Fail(error, "unknown key " + QuotedKey(key));
         }
         if (!ok) return std::nullopt;
     }
@@ -299,7 +304,7 @@ std::optional<RewardedReadiness> RewardedReadiness::FromJson(const json& value, 
                 return std::nullopt;
             }
         } else {
-            Fail(error, "unknown key \"" + path + "\"");
+            Fail(error, "unknown key " + QuotedKey(path));
             return std::nullopt;
         }
     }
