@@ -58,15 +58,20 @@ std::string Check(const fs::path& dir, int acked, int roundAck, int* money) {
     if (!fs::exists(file) && acked == 0) return {};  // killed before the database was made
     sqlite3* raw = nullptr;
     std::string verdict = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    std::string reason;
+    // Read-write, as the game opens it: a killed writer's log is recovered on the first read.
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW)
             verdict = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        else
+            reason = sqlite3_errmsg(raw);
         sqlite3_finalize(stmt);
     }
     sqlite3_close(raw);
-    if (verdict != "ok") return "integrity_check says: " + verdict;
+    if (verdict != "ok")
+        return "integrity_check says: " + verdict + (reason.empty() ? "" : " (" + reason + ")");
 
     engine::LogCapture log;
     std::string error;
