@@ -173,7 +173,7 @@ bool ReadImpression(const json& value, const std::string& at, GivenImpression* o
                 d.adGroupPriority = priority;
             }
         } else {
-            ok = Fail(error, "unknown key \"" + key + "\"");
+            ok = Fail(error, "unknown key " + QuotedKey(key));
         }
         if (!ok) return false;
     }
@@ -365,7 +365,7 @@ std::optional<MediationConfig> MediationConfig::FromJson(const json& value, std:
         } else if (name == "precision") {
             ok = ReadText(item, key, &config.precision, error);
         } else {
-            ok = Fail(error, "unknown key \"" + key + "\"");
+            ok = Fail(error, "unknown key " + QuotedKey(key));
         }
         if (!ok) return std::nullopt;
     }

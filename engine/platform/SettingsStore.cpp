@@ -511,6 +511,10 @@ void SettingsStore::DeleteAll() {
     }
 }
 
+bool SettingsStore::RecoverAfter(int code, const std::string& failure) {
+    return MeansDamaged(code) && sqlite3_get_autocommit(m_Db) != 0 && Recover(failure);
+}
+
 bool SettingsStore::Recover(const std::string& failure) {
     if (m_File.empty() || m_Recovering) return false;
     m_Recovering = true;

@@ -45,6 +45,11 @@ public:
     // Removes every key.
     void DeleteAll();
 
+    // For modules with their own tables here: their statement failed with `code`. When SQLite
+    // says the file is damaged, it is copied aside and rebuilt as a failed settings write does
+    // (one error line); not inside an open transaction. True when it was rebuilt.
+    bool RecoverAfter(int code, const std::string& failure);
+
     // The database, for modules that keep their own tables in the same file. The `settings`
     // table belongs to this store: changing it behind its back leaves the cache stale.
     sqlite3* Handle() const { return m_Db; }

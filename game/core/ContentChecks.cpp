@@ -15,6 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "game/core/KorvoServicesWrapper.h"
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelAux.h"
 #include "game/core/LevelData.h"
@@ -332,6 +333,25 @@ void CheckLevels(const engine::Project& project, std::vector<Problem>& problems)
     }
 }
 
+// The ad configuration is read as the game reads it: a key or id of the wrong form stops the run.
+void CheckAdConfig(const engine::Project& project, std::vector<Problem>& problems) {
+    const fs::path file = project.adConfigFile();
+    std::error_code ec;
+    if (file.empty() || !fs::is_regular_file(file, ec)) return;  // a missing one is the engine's to report
+    std::string text, error, pointer;
+    engine::Json doc;
+    // Not JSON at all: the engine's check of the file says so already.
+    if (!engine::detail::ReadFileText(file, text, error) || !engine::detail::ParseJsonText(text, doc, pointer, error))
+        return;
+    if (AdsConfig::Load(file, {}, &error)) return;
+    const std::string prefix = file.string() + ": ";
+    problems.push_back({ProblemLevel::Error, engine::detail::DisplayPath(project.adConfigPath()), "",
+                        error.starts_with(prefix) ? error.substr(prefix.size()) : error});
+}
+
 }  // namespace
 
-void RegisterGameContentChecks() { engine::RegisterContentCheck("levels", &CheckLevels); }
+void RegisterGameContentChecks() {
+    engine::RegisterContentCheck("levels", &CheckLevels);
+    engine::RegisterContentCheck("ad configuration", &CheckAdConfig);
+}

@@ -113,6 +113,12 @@ const Case kCases[] = {
          Replace(c / "Scenes/Gameplay.json", "\"name\": \"Play\"", "\"name\": \"Start\"");
      },
      "Scenes/Gameplay.json", "", "no Button at 'UI/MainMenu/Play'"},
+    {"AdKeyOfTheWrongForm",
+     [](const fs::path& c) { Replace(c / "Config/Ads.json", "\"attributionApiKey\": \"", "\"attributionApiKey\": \"x"); },
+     "Config/Ads.json", "", "\"attributionApiKey\" must be 32 upper-case"},
+    {"AdKeyMissing",
+     [](const fs::path& c) { Replace(c / "Config/Ads.json", "\"adRevenueAppKey\"", "\"adRevenueAppKeyX\""); },
+     "Config/Ads.json", "", "unknown key \"adRevenueAppKeyX\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, ContentChecksTest, ::testing::ValuesIn(kCases),
