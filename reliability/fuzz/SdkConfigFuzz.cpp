@@ -1,6 +1,8 @@
-// The --sdk reader: any bytes as the file. It answers a config or one line, never throws.
+// The --sdk reader and the ad configuration's: any bytes as the file. Each answers a config or
+// one line, never throws.
 #include <fstream>
 
+#include "game/core/KorvoServicesWrapper.h"
 #include "reliability/fuzz/FuzzTarget.h"
 #include "sdk/Config.h"
 
@@ -16,5 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!config && (error.empty() || error.find('\n') != std::string::npos))
         quillo_fuzz::Broken("a refused config needs one line");
     if (config && config->levels && config->levels->size() > 10000) quillo_fuzz::Broken("too many levels");
+    if (!AdsConfig::Load(file, {}, &error) && (error.empty() || error.find('\n') != std::string::npos))
+        quillo_fuzz::Broken("a refused ad configuration needs one line");
     return 0;
 }
