@@ -2,11 +2,11 @@
 """Soak: seeded sessions of random play through the command line, checked from the trace.
 
 Each session presses random buttons of the gameplay scene at random times, changes the
-rewarded readiness, decides ads, and runs with a random SDK configuration (ad outcomes and
-delays). Its trace and inspect lines must show: coins within 0..2^31-1 and the same in memory
-(the coin label) and in the store, at most one interstitial pending at a time, an exit code of
-0 with no sanitizer report, and at the end (after a way home: wait, close what is open) the
-main menu or a puzzle on screen.
+rewarded readiness, decides ads, and runs with a random SDK configuration (ad outcomes,
+delays and the mediation's seed). Its trace and inspect lines must show: coins within
+0..2^31-1 and the same in memory (the coin label) and in the store, at most one interstitial
+pending at a time, an exit code of 0 with no sanitizer report, and at the end (after a way
+home: wait, close what is open) the main menu or a puzzle on screen.
 
   soak.py --quillo build/app/quillo [--sessions 100] [--seed 1] [--jobs N]
 """
@@ -59,6 +59,9 @@ def make_session(rng, paths):
         "interstitialDelay": rng.choice([0, 0.25, 0.5, 2]),
         "rewardedDelay": rng.choice([0, 0.5, 1, 3]),
     }
+    if rng.random() < 0.5:
+        # The mediation stand-in's own draw of networks and revenue.
+        sdk["mediation"] = {"seed": rng.randrange(2**32)}
     lines, t = [], 0.5
     # Play first, so most sessions reach the puzzles, restarts and continues.
     lines.append("%.4f press UI/MainMenu/Play" % t)
