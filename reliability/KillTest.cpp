@@ -45,6 +45,7 @@ constexpr int kLevels = 3;
         store->SetInt("MoneyMoney", i);
         storage.SetCurrent(i % kLevels);
         storage.AddPlayed(i % kLevels);
+        storage.AddServiceCall(i, "Ads", "ShowInterstitial", "[]");  // the ads' log shares the file
         if (errors != 0) _exit(4);  // a write that did not land would not be acknowledged
         if (write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(5);
     }
