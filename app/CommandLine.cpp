@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "engine/runtime/CharConv.h"
 
@@ -12,6 +14,9 @@ namespace quillo {
 namespace {
 
 constexpr int kMinWindowSide = 64;
+// Shorter frames than this make no game sense, and a frame time that rounds to 0 in the
+// engine's float would never advance the game.
+constexpr double kMinFrameTime = 1.0 / 10000;
 constexpr int kMaxWindowSide = 8192;
 
 bool ParseDouble(std::string_view s, double& out) {
@@ -61,6 +66,17 @@ bool ParseSize(std::string_view s, int& w, int& h) {
            h >= kMinWindowSide && w <= kMaxWindowSide && h <= kMaxWindowSide;
 }
 
+// True when `output` names the file `input` (through a link, or another spelling, too).
+bool SameFile(const std::string& input, const std::string& output) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(input, output, ec)) return true;
+    // Either may not exist yet; then only the same spelled path is the same file.
+    const auto a = std::filesystem::weakly_canonical(input, ec);
+    if (ec) return false;
+    const auto b = std::filesystem::weakly_canonical(output, ec);
+    return !ec && a == b;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -73,7 +89,7 @@ const char* UsageText() {
            "  --headless        no window and no sound card; fixed frame time\n"
            "  --content DIR     content folder (default: the bundled content)\n"
            "  --data-dir DIR    where settings are kept (default: the user's data folder)\n"
-           "  --dt SECONDS      frame time, 0 < dt <= 1, a number or a fraction such as 1/60\n"
+           "  --dt SECONDS      frame time from 1/10000 to 1, a number or a fraction such as 1/60\n"
            "                    (default: 1/64 headless, the display's refresh period on the desktop)\n"
            "  --frames N        stop after N frames\n"
            "  --autoplay[=SEED] a seeded bot plays every level once, then the run ends\n"
@@ -142,10 +158,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!flag(o.help)) return fail("--help takes no value");
         } else if (name == "--dt") {
             double dt = 0;
-            if (!value(v) || !ParseSeconds(v, dt) || dt <= 0 || dt > 1)
-                return fail(
-                    "--dt needs a number of seconds (or a fraction such as 1/60) greater than 0 and at most "
-                    "1");
+            if (!value(v) || !ParseSeconds(v, dt) || dt < kMinFrameTime || dt > 1)
+                return fail("--dt needs a number of seconds (or a fraction such as 1/60) from 1/10000 to 1");
             o.dt = dt;
         } else if (name == "--frames") {
             long n = 0;
@@ -253,6 +267,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.traceReactions && o.trace.empty()) return fail("--trace-reactions needs --trace FILE|-");
     if (o.inspectEvery && o.trace.empty()) return fail("--inspect-every needs --trace FILE|-");
     if (o.botSkill && !o.autoplaySeed) return fail("--bot-skill needs --autoplay");
+    if (!o.inputFile.empty()) {
+        // Writing to the script that is being read would overwrite it.
+        if (!o.recordFile.empty() && SameFile(o.inputFile, o.recordFile))
+            return fail("--record " + o.recordFile + " is the --input script; record to another file");
+        if (!o.trace.empty() && o.trace != "-" && SameFile(o.inputFile, o.trace))
+            return fail("--trace " + o.trace + " is the --input script; trace to another file");
+    }
     if (o.headless && !desktopOption.empty())
         return fail(desktopOption + " needs the desktop front end; drop --headless");
     if (o.frames && !o.screenshots.empty() && o.screenshots.back().frame > *o.frames) {

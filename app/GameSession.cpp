@@ -36,8 +36,12 @@ int Fail(int code, const std::string& line) {
     return code;
 }
 
-// A bot run without --frames stops at this much game time, so a stuck run ends.
+// A bot run without --frames stops at this much game time, or this many frames, so a stuck
+// run ends whatever the frame time.
 constexpr double kAutoplayLimitSeconds = 1800;
+constexpr long kAutoplayLimitFrames = 1800L * 10000;  // 1800 s at the shortest frame --dt allows
+// As many levels as the SDK stand-in can name.
+constexpr int kMaxLevelCount = 10000;
 // A headless run with neither the bot, a script nor --frames only shows that the game starts.
 constexpr long kDefaultFrames = 8;
 // A headless script run goes on this long after its last line, so its effects reach the trace.
@@ -75,6 +79,8 @@ int GameSession::Open() {
         opt.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(opt.dataDir);
     std::string error;
     if (!engine::EnsureWritableDir(dataDir, &error)) return Fail(4, error);
+    m_DataLock = engine::DataDirLock::Acquire(dataDir, &error);
+    if (!m_DataLock) return Fail(4, error);
     m_Settings = engine::SettingsStore::Open(engine::SettingsFile(dataDir), &error);
     if (!m_Settings) return Fail(4, error);
     engine::SettingsStore::SetCurrent(m_Settings.get());
@@ -98,7 +104,9 @@ int GameSession::Open() {
         if (!loaded) return Fail(2, error);
         m_Config = std::move(*loaded);
     }
-    const int levelCount = m_Project->settings().value("levelCount", 0);
+    int levelCount = 0;
+    if (!m_Project->SettingInt("levelCount", 0, kMaxLevelCount, 0, &levelCount, &error))
+        return Fail(3, error);
     if (!m_Config.levels) m_Config.levels = sdk::Config::NumberedLevels(levelCount);
     if (opt.level) {
         const size_t count = m_Config.levels->size();
@@ -201,6 +209,7 @@ std::optional<int> GameSession::Step() {
     if (m_Options.frames && static_cast<long>(m_World->frameCount()) >= *m_Options.frames) return 0;
     m_World->Step(static_cast<float>(m_FrameTime));
     if (m_World->sceneLoadFailed()) return Fail(3, m_Project->sceneError());
+    if (!m_World->fatalContent().empty()) return Fail(3, m_World->fatalContent());
     if (m_Bot && m_Bot->Done()) return 0;
     const long frames = static_cast<long>(m_World->frameCount());
     if (m_Options.frames) {
@@ -209,6 +218,9 @@ std::optional<int> GameSession::Step() {
         if (m_World->time() > kAutoplayLimitSeconds)
             return Fail(4, "autoplay did not finish within " + std::to_string(int(kAutoplayLimitSeconds)) +
                                " s of game time");
+        if (frames > kAutoplayLimitFrames)
+            return Fail(4,
+                        "autoplay did not finish within " + std::to_string(kAutoplayLimitFrames) + " frames");
     } else if (m_StopAt) {
         if (m_World->time() >= *m_StopAt) return 0;
     } else if (m_Options.headless && frames >= kDefaultFrames) {

@@ -13,6 +13,7 @@
 #include "sdk/Config.h"
 
 namespace engine {
+class DataDirLock;
 class Project;
 class SettingsStore;
 class World;
@@ -65,6 +66,7 @@ private:
     Options m_Options;
     double m_FrameTime;
     std::unique_ptr<engine::Project> m_Project;
+    std::unique_ptr<engine::DataDirLock> m_DataLock;  // released after the store has closed
     std::unique_ptr<engine::SettingsStore> m_Settings;
     sdk::Config m_Config;
     // Built in this order and destroyed the other way round: the SDK's hook goes before the world.

@@ -28,9 +28,14 @@
 namespace quillo {
 
 namespace {
+// A finite number, all of `s`. Out-of-range texts (1e400, and 5e-324 where the library calls a
+// subnormal out of range) are refused here, where the line can still be named.
 bool ToDouble(const std::string& s, double& out) {
-    const auto [p, ec] = engine::FromChars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+    double v = 0;
+    const auto [p, ec] = engine::FromChars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 // The shortest text that reads back as the same double.
@@ -329,9 +334,11 @@ void InputPlayer::Run(const InputAction& a) {
         j["value"] =
             store && store->HasKey(a.words[0]) ? nlohmann::json(store->GetInt(a.words[0])) : nlohmann::json();
     } else if (a.verb == "rewarded") {
-        const nlohmann::json readinessJson = a.words[0] == "always" || a.words[0] == "never"
-                                                 ? nlohmann::json(a.words[0])
-                                                 : nlohmann::json{{"fillRate", std::stod(a.words[0])}};
+        double rate = 0;  // checked when the script was parsed
+        const bool named = a.words[0] == "always" || a.words[0] == "never";
+        if (!named) ToDouble(a.words[0], rate);
+        const nlohmann::json readinessJson =
+            named ? nlohmann::json(a.words[0]) : nlohmann::json{{"fillRate", rate}};
         std::string error;
         auto readiness = sdk::RewardedReadiness::FromJson(readinessJson, &error);
         if (sdk::GameApplication* app = sdk::GameApplication::Get(); app && readiness)

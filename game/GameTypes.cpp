@@ -6,6 +6,7 @@
 #include "game/ambient/AmbientBehaviours.h"
 #include "game/anim/StageClipSetter.h"
 #include "game/audio/AudioTypes.h"
+#include "game/core/ContentChecks.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/GameplayConductor.h"
 #include "game/core/KorvoSingleton.h"
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
     if (done) return;
     done = true;
     engine::RegisterEngineTypes();
+    RegisterGameContentChecks();
     using engine::RegisterAsset;
     using engine::RegisterComponent;
     using engine::RegisterOperation;

@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh python3-jsonschema xvfb xauth chromium  # chromium: the timeline page test
+bash scripts/deps.sh python3-jsonschema xvfb xauth chromium clang libclang-rt-14-dev  # chromium: the timeline page test; clang: the fuzz targets
 # The window tests run under Xvfb; without it they would fail one by one, so stop here and say why.
 if ! command -v xvfb-run >/dev/null; then
     echo "xvfb-run is missing after scripts/deps.sh (package xvfb): the desktop tests cannot run" >&2
@@ -12,11 +12,14 @@ fi
 jobs=$(nproc)
 for variant in normal sanitize; do
     # Line tables only (-g1): full debug info costs a quarter of the build's time and the suite
-    # needs no more for its failure reports; the sanitizer build at -O1, as is usual for it.
+    # needs no more for its failure reports; the sanitizer build at -O1, as is usual for it. The
+    # sanitizer build uses clang, so its fuzz targets link libFuzzer (no third build for them).
     if [ "$variant" = normal ]; then
         dir=build; opts=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
     else
-        dir=build-asan; opts=(-DQUILLO_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+        dir=build-asan
+        opts=(-DQUILLO_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+              -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
     fi
     echo "== $variant build"
     bash scripts/build.sh "$dir" "${opts[@]}"
@@ -33,6 +36,10 @@ if bash scripts/deps.sh emscripten chromium; then
 else
     echo "web test SKIPPED: emscripten or chromium cannot be installed on this machine"
 fi
+echo "== fuzzing (30 s per target)"
+bash scripts/fuzz.sh 30
+echo "== content mutation check (a seeded sample)"
+python3 scripts/mutate_content.py --bin build/app --sample 150 --jobs "$jobs"
 echo "== content check"
 build/app/quillo-content check content/
 if ! build/app/quillo-content schema | cmp -s - content/schema.json; then

@@ -25,6 +25,11 @@ std::string Shown(const json& value) {
     return text;
 }
 
+// A key as the user wrote it, quoted, with control characters escaped so a message stays one line.
+std::string QuotedKey(std::string_view key) {
+    return json(std::string(key)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string Problem(std::string_view key, std::string_view what, const json& got) {
     return "\"" + std::string(key) + "\" " + std::string(what) + " (got " + Shown(got) + ")";
 }
@@ -168,7 +173,7 @@ bool ReadImpression(const json& value, const std::string& at, GivenImpression* o
                 d.adGroupPriority = priority;
             }
         } else {
-            ok = Fail(error, "unknown key \"" + key + "\"");
+            ok = Fail(error, "unknown key " + QuotedKey(key));
         }
         if (!ok) return false;
     }
@@ -244,7 +249,7 @@ std::optional<Config> Parse(const json& root, std::string* error) {
         } else if (key == "impressions") {
             ok = ReadImpressions(value, &config.impressions, error);
         } else {
-            ok = Fail(error, "unknown key \"" + key + "\"");
+            ok = Fail(error, "unknown key " + QuotedKey(key));
         }
         if (!ok) return std::nullopt;
     }
@@ -299,7 +304,7 @@ std::optional<RewardedReadiness> RewardedReadiness::FromJson(const json& value, 
                 return std::nullopt;
             }
         } else {
-            Fail(error, "unknown key \"" + path + "\"");
+            Fail(error, "unknown key " + QuotedKey(path));
             return std::nullopt;
         }
     }
@@ -360,7 +365,7 @@ std::optional<MediationConfig> MediationConfig::FromJson(const json& value, std:
         } else if (name == "precision") {
             ok = ReadText(item, key, &config.precision, error);
         } else {
-            ok = Fail(error, "unknown key \"" + key + "\"");
+            ok = Fail(error, "unknown key " + QuotedKey(key));
         }
         if (!ok) return std::nullopt;
     }
@@ -412,6 +417,10 @@ std::optional<Config> Config::LoadFile(const std::filesystem::path& file, std::s
         });
     } catch (const json::parse_error& e) {
         err = where + e.what();
+        return std::nullopt;
+    } catch (const json::exception& e) {
+        // A number past double range (1e400) is the parser's out_of_range, not a parse error.
+        err = where + "expected numbers within double range: " + e.what();
         return std::nullopt;
     }
     if (tooDeep) {

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Log.h"
 
 namespace sdk {
@@ -122,9 +123,13 @@ Storage::Progress Storage::Load() {
 
 bool Storage::Write(Statement& statement, std::string_view what) {
     if (statement.Run()) return true;
-    Log::Error("sdk: could not save " + std::string(what) +
-               " (kept for this run only): " + statement.LastError());
+    const int code = statement.LastCode();
+    const std::string failure = statement.LastError();
+    Log::Error("sdk: could not save " + std::string(what) + " (kept for this run only): " + failure);
     statement.Reset();
+    // A damaged file would fail every later write too: the store rebuilds it from what still reads.
+    if (engine::SettingsStore* store = engine::SettingsStore::Current(); store && store->Handle() == m_Db)
+        store->RecoverAfter(code, failure);
     return false;
 }
 

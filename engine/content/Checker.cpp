@@ -1,6 +1,8 @@
 #include "engine/content/Checker.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "engine/content/ContentFiles.h"
 #include "engine/content/ObjectTemplate.h"
@@ -27,7 +29,14 @@ bool Inside(const fs::path& root, const fs::path& file) {
     return true;
 }
 
+std::map<std::string, ContentCheck>& Checks() {
+    static std::map<std::string, ContentCheck> checks;
+    return checks;
+}
+
 }  // namespace
+
+void RegisterContentCheck(const std::string& name, ContentCheck check) { Checks()[name] = std::move(check); }
 
 std::vector<Problem> CheckContent(const fs::path& folder) {
     std::vector<Problem> problems;
@@ -115,9 +124,18 @@ std::vector<Problem> CheckContent(const fs::path& folder) {
                 {ProblemLevel::Error, pf, "/adConfig", "no file '" + project->adConfigPath() + "'"});
         }
     }
+    if (project) {
+        for (const auto& [name, check] : Checks()) check(*project, problems);
+    }
     Resources::SetProblemSink(std::move(previous));
     Resources::Clear();
-    return problems;
+    // A file that several others load reports its problem each time: say it once.
+    std::vector<Problem> once;
+    std::set<std::string> seen;
+    for (Problem& p : problems) {
+        if (seen.insert(p.ToString()).second) once.push_back(std::move(p));
+    }
+    return once;
 }
 
 }  // namespace engine

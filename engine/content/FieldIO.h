@@ -163,6 +163,20 @@ bool ReadFloats(const Json& j, std::array<float, N>& out, size_t minCount = N) {
     return true;
 }
 
+// What is wrong with `j` as a list of N floats: names the item that is not a number or lies
+// beyond float range, where Describe would only say "a list of 3".
+template <size_t N>
+std::string DescribeFloats(const Json& j, size_t minCount = N) {
+    if (!j.is_array() || j.size() < minCount || j.size() > N) return Describe(j);
+    float ignored = 0;
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (ReadFloat(j[i], ignored)) continue;
+        return "a list whose item " + std::to_string(i) + " is " + Describe(j[i]) +
+               (j[i].is_number() ? ", beyond float range" : "");
+    }
+    return Describe(j);
+}
+
 template <class T>
 bool AcceptsComponent(const Component& c) {
     return dynamic_cast<const T*>(&c) != nullptr;
@@ -276,18 +290,19 @@ bool ReadValue(const Json& j, F& out, ReadContext& ctx, const JsonPath& at) {
         return false;
     } else if constexpr (std::is_same_v<F, Vector2>) {
         std::array<float, 2> a{};
-        if (!ReadFloats(j, a)) return ctx.Warn(at, "expected [x, y], got " + Describe(j)), false;
+        if (!ReadFloats(j, a)) return ctx.Warn(at, "expected [x, y], got " + DescribeFloats<2>(j)), false;
         out = Vector2(a[0], a[1]);
         return true;
     } else if constexpr (std::is_same_v<F, Vector3>) {
         std::array<float, 3> a{};
-        if (!ReadFloats(j, a)) return ctx.Warn(at, "expected [x, y, z], got " + Describe(j)), false;
+        if (!ReadFloats(j, a)) return ctx.Warn(at, "expected [x, y, z], got " + DescribeFloats<3>(j)), false;
         out = Vector3(a[0], a[1], a[2]);
         return true;
     } else if constexpr (std::is_same_v<F, Quaternion>) {
         std::array<float, 3> a{};
         if (!ReadFloats(j, a))
-            return ctx.Warn(at, "expected Euler angles [x, y, z] in degrees, got " + Describe(j)), false;
+            return ctx.Warn(at, "expected Euler angles [x, y, z] in degrees, got " + DescribeFloats<3>(j)),
+                   false;
         out = Quaternion::Euler(a[0], a[1], a[2]);
         return true;
     } else if constexpr (std::is_same_v<F, Color>) {
@@ -303,7 +318,8 @@ bool ReadValue(const Json& j, F& out, ReadContext& ctx, const JsonPath& at) {
                 return true;
             }
         }
-        ctx.Warn(at, "expected [r, g, b], [r, g, b, a] or \"#RRGGBB(AA)\", got " + Describe(j));
+        ctx.Warn(at, "expected [r, g, b], [r, g, b, a] or \"#RRGGBB(AA)\", got " +
+                         (j.is_string() ? Describe(j) : DescribeFloats<4>(j, 3)));
         return false;
     } else if constexpr (std::is_same_v<F, Keyframe>) {
         Keyframe k;

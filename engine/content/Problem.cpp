@@ -2,12 +2,36 @@
 
 namespace engine {
 
+namespace {
+// Control characters in keys and paths would break the one line a problem takes.
+void AppendEscaped(std::string& out, std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+}
+}  // namespace
+
 std::string Problem::ToString() const {
-    std::string out = file;
+    std::string out;
+    AppendEscaped(out, file);
     out += ": ";
-    out += pointer.empty() ? "/" : pointer;
+    AppendEscaped(out, pointer.empty() ? "/" : pointer);
     out += ": ";
-    out += message;
+    AppendEscaped(out, message);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/content/Project.h"
 
+#include <cmath>
+
 #include "engine/content/ContentFiles.h"
 #include "engine/content/ObjectTemplate.h"
 #include "engine/content/Resources.h"
@@ -126,6 +128,36 @@ std::unique_ptr<Project> Project::Load(const fs::path& folder, std::vector<Probl
     }
     if (fatal) return nullptr;
     return project;
+}
+
+bool Project::SettingInt(std::string_view name, int lo, int hi, int fallback, int* out,
+                         std::string* error) const {
+    *out = fallback;
+    const auto it = m_Settings.find(name);
+    if (it == m_Settings.end()) return true;
+    const Json& v = *it;
+    bool ok = false;
+    if (v.is_number_unsigned()) {
+        ok = hi >= 0 && v.get<uint64_t>() <= static_cast<uint64_t>(hi) &&
+             static_cast<int64_t>(v.get<uint64_t>()) >= lo;
+        if (ok) *out = static_cast<int>(v.get<uint64_t>());
+    } else if (v.is_number_integer()) {
+        ok = v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+        if (ok) *out = static_cast<int>(v.get<int64_t>());
+    }
+    if (ok) return true;
+    *out = fallback;
+    if (error != nullptr) {
+        const std::string what = v.is_number() && (v.is_number_integer() || std::isfinite(v.get<double>()))
+                                     ? v.is_number_float() && v.get<double>() != std::floor(v.get<double>())
+                                           ? "expected a whole number"
+                                           : "out of range"
+                                     : "expected a whole number";
+        *error = (m_Folder / kFileName).generic_string() + ": /settings/" +
+                 EscapePointerToken(std::string(name)) + ": " + what + " from " + std::to_string(lo) +
+                 " to " + std::to_string(hi) + ", got " + detail::Describe(v);
+    }
+    return false;
 }
 
 int Project::SceneIndex(std::string_view name) const {

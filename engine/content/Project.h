@@ -48,6 +48,10 @@ public:
     std::filesystem::path adConfigFile() const;
     // Free-form settings for the game ({} when not set).
     const Json& settings() const { return m_Settings; }
+    // The setting `name` as a whole number from `lo` to `hi`: true with `fallback` when it is
+    // absent; false with a "project.json: /settings/name: message" line in `error` when it is
+    // there but not such a number ("three", 2.5, -5 or 1e12 for a count).
+    bool SettingInt(std::string_view name, int lo, int hi, int fallback, int* out, std::string* error) const;
 
     // Defines the layers, points Resources at the content root and makes `world` load this
     // project's scenes by build index. The project must outlive the world's scene loads.

@@ -308,6 +308,12 @@ const ContentType* TreeCompiler::ComponentType(const Json& entry, const JsonPath
     // Neighbouring components are often of one type: skip the registry lookup then.
     if (m_LastType && name == m_LastType->info->name) return m_LastType;
     const ContentType* ct = ContentTypeOf(TypeRegistry::FindByName(name));
+    if (name == "Transform" && !ct) {
+        Warn(at.Key("type"),
+             "a second Transform: every object has one already; set \"position\", \"rotation\" and "
+             "\"scale\" on the object");
+        return nullptr;
+    }
     if (!ct || ct->kind != ContentKind::Component) {
         Warn(at.Key("type"), ct ? "'" + name + "' is an asset type, not a component" : UnknownType(name));
         return nullptr;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/platform/Paths.h"
 #include "engine/runtime/Log.h"
@@ -18,23 +21,12 @@ constexpr int kBusyTimeoutMs = 2000;
 
 SettingsStore* s_Current = nullptr;
 
-// Which failures say the file itself is bad (move it aside) and which say the machine or
-// another process is in the way (moving a healthy database aside would lose its values).
-bool MeansUnreadable(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_READONLY:
-        case SQLITE_AUTH:
-        case SQLITE_INTERRUPT:
-            return false;
-        default:
-            return true;
-    }
+// Only SQLite's own verdict that the file is damaged moves it aside: a full disk, an I/O error,
+// a permission or lock problem says nothing about the file, and moving a healthy database aside
+// would lose its values.
+bool MeansDamaged(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 std::string PathWithSuffix(const std::filesystem::path& file, std::string_view suffix) {
@@ -91,6 +83,151 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path* movedTo
     return true;
 }
 
+// Header fields SQLite takes on trust: a bad write-version byte makes every write fail on
+// every run, a bad page size or magic stops every start, and neither is always reported as
+// damage. Empty when the header is sound (or the file is new and empty).
+std::string HeaderProblem(const std::filesystem::path& file) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) return {};  // not there yet, or not readable: SQLite says which
+    unsigned char h[100] = {};
+    const size_t got = std::fread(h, 1, sizeof h, in);
+    std::fclose(in);
+    if (got == 0) return {};
+    if (got < sizeof h) return "the file is shorter than a database header";
+    if (std::memcmp(h, "SQLite format 3", 16) != 0) return "the file is not an SQLite database";
+    const unsigned pageSize = (unsigned(h[16]) << 8) | h[17];
+    const bool pageOk = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    if (!pageOk) return "the header's page size is damaged";
+    if (h[18] < 1 || h[18] > 2 || h[19] < 1 || h[19] > 2) return "the header's file format bytes are damaged";
+    if (h[21] != 64 || h[22] != 32 || h[23] != 32) return "the header's payload fractions are damaged";
+    return {};
+}
+
+std::string QuotedName(std::string_view name) {
+    std::string q = "\"";
+    for (char c : name) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
+constexpr const char* kCreateSettings =
+    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
+
+// Copies the rows of `table` from `from` into the same table of `to` until the first one that
+// cannot be read. Answers how many were copied.
+int CopyRows(sqlite3* from, sqlite3* to, const std::string& table) {
+    Statement select(from, "SELECT * FROM main." + QuotedName(table), Statement::Report::Quiet);
+    if (!select.IsValid()) return 0;
+    const int columns = sqlite3_column_count(select.Get());
+    if (columns <= 0) return 0;
+    std::string sql = "INSERT INTO " + QuotedName(table) + " VALUES(";
+    for (int i = 0; i < columns; ++i) sql += i == 0 ? "?" : ", ?";
+    Statement insert(to, sql + ")", Statement::Report::Quiet);
+    if (!insert.IsValid()) return 0;
+    int copied = 0;
+    while (select.Step() == Statement::StepResult::Row) {
+        for (int i = 0; i < columns; ++i)
+            sqlite3_bind_value(insert.Get(), i + 1, sqlite3_column_value(select.Get(), i));
+        if (insert.Run()) ++copied;
+    }
+    return copied;
+}
+
+// Everything that can still be read from the damaged `from`, in a new in-memory database with
+// pages of `pageSize` bytes: the settings (`known` when the store holds them already, else the
+// readable rows) and every other table with the rows read before a damaged page stopped it.
+// False when not even an empty database can be made.
+bool ReadWhatRemains(sqlite3* from, int pageSize, const std::map<std::string, int, std::less<>>* known,
+                     SettingsStore::MemoryDb* out, int* settingsKept) {
+    *settingsKept = 0;
+    if (sqlite3_open_v2(":memory:", &out->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+        return false;
+    sqlite3* to = out->db;
+    const std::string size = "PRAGMA page_size=" + std::to_string(pageSize);
+    sqlite3_exec(to, size.c_str(), nullptr, nullptr, nullptr);
+    if (sqlite3_exec(to, kCreateSettings, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    sqlite3_exec(to, "BEGIN", nullptr, nullptr, nullptr);
+
+    Statement upsert(to, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)",
+                     Statement::Report::Quiet);
+    if (known != nullptr) {
+        for (const auto& [key, value] : *known) {
+            if (upsert.BindText(1, key) && upsert.BindInt(2, value) && upsert.Run()) ++*settingsKept;
+        }
+    } else {
+        Statement select(from, "SELECT key, value FROM main.settings", Statement::Report::Quiet);
+        while (select.IsValid() && select.Step() == Statement::StepResult::Row) {
+            if (select.ColumnType(0) != SQLITE_TEXT || select.ColumnType(1) != SQLITE_INTEGER) continue;
+            if (upsert.BindText(1, select.ColumnText(0)) && upsert.BindInt64(2, select.ColumnInt64(1)) &&
+                upsert.Run())
+                ++*settingsKept;
+        }
+    }
+
+    // The other modules' tables, then their indexes (an index that no longer fits its rows is dropped).
+    std::vector<std::pair<std::string, std::string>> tables;
+    std::vector<std::string> indexes;
+    Statement schema(from, "SELECT type, name, sql FROM main.sqlite_master WHERE sql IS NOT NULL",
+                     Statement::Report::Quiet);
+    while (schema.IsValid() && schema.Step() == Statement::StepResult::Row) {
+        const std::string type = schema.ColumnText(0), name = schema.ColumnText(1);
+        if (name == "settings" || name.starts_with("sqlite_")) continue;
+        if (type == "table") tables.emplace_back(name, schema.ColumnText(2));
+        if (type == "index") indexes.push_back(schema.ColumnText(2));
+    }
+    for (const auto& [name, sql] : tables) {
+        if (sqlite3_exec(to, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) CopyRows(from, to, name);
+    }
+    for (const std::string& sql : indexes) sqlite3_exec(to, sql.c_str(), nullptr, nullptr, nullptr);
+    return sqlite3_exec(to, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Replaces the whole content of `to` with `from`'s. False with SQLite's reason otherwise.
+bool CopyDatabase(sqlite3* from, sqlite3* to, std::string* reason) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (backup == nullptr) {
+        *reason = sqlite3_errmsg(to);
+        return false;
+    }
+    int rc = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE) rc = finish;
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) return true;
+    *reason = sqlite3_errstr(rc);
+    return false;
+}
+
+// Copies `file` and its -wal to `<file>.corrupt-<stamp>`, for a database that stays open.
+bool CopyAside(const std::filesystem::path& file, std::filesystem::path* copiedTo, std::string* error) {
+    std::filesystem::path target = PathWithSuffix(file, ".corrupt-" + UtcStamp());
+    for (int n = 2; Exists(target); ++n) {
+        if (n > 1000) {
+            *error = "too many moved-aside copies of " + file.string();
+            return false;
+        }
+        target = PathWithSuffix(file, ".corrupt-" + UtcStamp() + "-" + std::to_string(n));
+    }
+    std::error_code ec;
+    std::filesystem::copy_file(file, target, ec);
+    if (!ec && Exists(PathWithSuffix(file, "-wal")))
+        std::filesystem::copy_file(PathWithSuffix(file, "-wal"), PathWithSuffix(target, "-wal"), ec);
+    if (ec) {
+        *error = "cannot copy it to " + target.string() + ": " + ec.message();
+        return false;
+    }
+    *copiedTo = target;
+    return true;
+}
+
+int PageSize(sqlite3* db) {
+    Statement size(db, "PRAGMA page_size", Statement::Report::Quiet);
+    const int value = size.Step() == Statement::StepResult::Row ? size.ColumnInt(0) : 0;
+    return value >= 512 && value <= 65536 ? value : 4096;
+}
+
 std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
 
 // SQLite's integrity report comes in lines; our messages must stay one line each.
@@ -101,6 +238,8 @@ std::string OneLine(std::string text) {
     return text;
 }
 }  // namespace
+
+SettingsStore::MemoryDb::~MemoryDb() { sqlite3_close_v2(db); }
 
 SettingsStore::SettingsStore(sqlite3* db, std::filesystem::path file) : m_Db(db), m_File(std::move(file)) {}
 
@@ -131,26 +270,51 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
 
     std::unique_ptr<SettingsStore> store;
     std::string reason;
-    Outcome outcome = TryOpen(file, &store, &reason);
+    MemoryDb kept;
+    int settingsKept = 0;
+    Outcome outcome = TryOpen(file, &store, &reason, &kept, &settingsKept);
     if (outcome == Outcome::Ok) return store;
     if (outcome == Outcome::Failed) {
-        err = "cannot open settings database " + file.string() + ": " + reason;
+        err =
+            "cannot open settings database " + file.string() + ": " + reason + " (the file is left as it is)";
         return nullptr;
     }
 
     std::filesystem::path movedTo;
     std::string moveError;
     if (!MoveAside(file, &movedTo, &moveError)) {
-        err = "settings database " + file.string() + " is unreadable (" + reason +
+        err = "settings database " + file.string() + " is damaged (" + reason +
               ") and cannot be moved aside: " + moveError;
         return nullptr;
     }
-    Log::Error("settings database " + file.string() + " was unreadable (" + reason + "); moved it to " +
-               movedTo.string() + " and started a fresh one");
+    // What could still be read goes into the new file before it is opened as the store.
+    std::string restoreError;
+    bool restored = false;
+    if (kept.db != nullptr) {
+        sqlite3* fresh = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+            SQLITE_OK) {
+            restored = CopyDatabase(kept.db, fresh, &restoreError);
+        } else {
+            restoreError = fresh != nullptr ? sqlite3_errmsg(fresh) : "cannot create it";
+        }
+        sqlite3_close_v2(fresh);
+    }
+    std::string line = "settings database " + file.string() + " was damaged (" + reason + "); moved it to " +
+                       movedTo.string() + " and started a new one";
+    if (restored) {
+        line += " with the " + std::to_string(settingsKept) +
+                " settings and the other rows that could still be read";
+    } else {
+        line += " from nothing" + (restoreError.empty()
+                                       ? std::string()
+                                       : " (keeping what could be read failed: " + restoreError + ")");
+    }
+    Log::Error(line);
 
     reason.clear();
-    if (TryOpen(file, &store, &reason) == Outcome::Ok) return store;
-    err = "cannot start a fresh settings database " + file.string() + ": " + reason;
+    if (TryOpen(file, &store, &reason, nullptr, nullptr) == Outcome::Ok) return store;
+    err = "cannot start a new settings database " + file.string() + ": " + reason;
     return nullptr;
 }
 
@@ -173,7 +337,8 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
 }
 
 SettingsStore::Outcome SettingsStore::TryOpen(const std::filesystem::path& file,
-                                              std::unique_ptr<SettingsStore>* store, std::string* reason) {
+                                              std::unique_ptr<SettingsStore>* store, std::string* reason,
+                                              MemoryDb* kept, int* settingsKept) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -187,7 +352,21 @@ SettingsStore::Outcome SettingsStore::TryOpen(const std::filesystem::path& file,
     int persistWal = 1;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);  // optional VFS feature
     std::unique_ptr<SettingsStore> opened(new SettingsStore(db, file));
-    Outcome outcome = opened->Prepare(false, reason);
+    Outcome outcome = Outcome::Ok;
+    if (std::string header = HeaderProblem(file); !header.empty()) {
+        *reason = header;
+        outcome = Outcome::Unreadable;
+    } else {
+        outcome = opened->Prepare(false, reason);
+    }
+    if (outcome == Outcome::Unreadable && kept != nullptr) {
+        // Read what remains while the damaged file is still open; it is moved aside next.
+        opened->m_Upsert = Statement();
+        opened->m_Delete = Statement();
+        opened->m_DeleteAll = Statement();
+        MemoryDb salvage;
+        if (ReadWhatRemains(db, 4096, nullptr, &salvage, settingsKept)) std::swap(kept->db, salvage.db);
+    }
     if (outcome != Outcome::Ok) return outcome;
     persistWal = 0;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
@@ -198,7 +377,7 @@ SettingsStore::Outcome SettingsStore::TryOpen(const std::filesystem::path& file,
 SettingsStore::Outcome SettingsStore::Prepare(bool inMemory, std::string* reason) {
     auto failed = [&](int rc, std::string_view step) {
         *reason = std::string(step) + ": " + sqlite3_errmsg(m_Db);
-        return MeansUnreadable(rc) ? Outcome::Unreadable : Outcome::Failed;
+        return MeansDamaged(rc) ? Outcome::Unreadable : Outcome::Failed;
     };
     int rc = sqlite3_extended_result_codes(m_Db, 1);
     if (rc != SQLITE_OK) return failed(rc, "enabling extended result codes");
@@ -210,9 +389,10 @@ SettingsStore::Outcome SettingsStore::Prepare(bool inMemory, std::string* reason
             *reason = "the file is read-only";
             return Outcome::Failed;
         }
-        // First read of the file: this is where garbage or a broken page shows up. It runs
-        // before anything writes, so a bad file is moved aside as it was found.
-        Statement check(m_Db, "PRAGMA quick_check(1)", Statement::Report::Quiet);
+        // First read of the file: this is where garbage, a broken page or an index that no
+        // longer matches its table shows up (the store is small, so the full check is cheap).
+        // It runs before anything writes, so a bad file is moved aside as it was found.
+        Statement check(m_Db, "PRAGMA integrity_check(1)", Statement::Report::Quiet);
         if (check.Step() != Statement::StepResult::Row) return failed(check.LastCode(), "integrity check");
         std::string verdict = check.ColumnText(0);
         if (verdict != "ok") {
@@ -275,7 +455,7 @@ SettingsStore::Outcome SettingsStore::LoadValues(std::string* reason) {
     if (result == Statement::StepResult::Error) {
         m_Values.clear();
         *reason = "reading the settings: " + std::string(sqlite3_errmsg(m_Db));
-        return MeansUnreadable(select.LastCode()) ? Outcome::Unreadable : Outcome::Failed;
+        return MeansDamaged(select.LastCode()) ? Outcome::Unreadable : Outcome::Failed;
     }
     return Outcome::Ok;
 }
@@ -290,19 +470,21 @@ bool SettingsStore::HasKey(std::string_view key) const { return m_Values.find(ke
 void SettingsStore::SetInt(std::string_view key, int value) {
     auto it = m_Values.find(key);
     if (it != m_Values.end() && it->second.value == value && it->second.stored) return;  // no change
+    if (it == m_Values.end()) it = m_Values.emplace(std::string(key), Entry{value, false}).first;
+    it->second = Entry{value, false};
 
     // Autocommit: the single statement is its own transaction, synced before step returns.
     bool stored = m_Upsert.BindText(1, key) && m_Upsert.BindInt(2, value) && m_Upsert.Run();
-    if (!stored) {
-        Log::Error("settings: could not save " + Quoted(key) + " = " + std::to_string(value) +
-                   " (kept for this run only): " + m_Upsert.LastError());
-        m_Upsert.Reset();
+    if (stored) {
+        it->second.stored = true;
+        return;
     }
-    if (it != m_Values.end()) {
-        it->second = Entry{value, stored};
-    } else {
-        m_Values.emplace(std::string(key), Entry{value, stored});
-    }
+    const std::string failure = m_Upsert.LastError();
+    const int code = m_Upsert.LastCode();
+    m_Upsert.Reset();
+    if (MeansDamaged(code) && Recover(failure)) return;
+    Log::Error("settings: could not save " + Quoted(key) + " = " + std::to_string(value) +
+               " (kept for this run only): " + failure);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
@@ -310,19 +492,58 @@ void SettingsStore::DeleteKey(std::string_view key) {
     if (it != m_Values.end()) m_Values.erase(it);
     // Runs even for keys not in memory: it also clears rows that were ignored at load.
     if (!(m_Delete.BindText(1, key) && m_Delete.Run())) {
-        Log::Error("settings: could not delete " + Quoted(key) +
-                   " (gone for this run only): " + m_Delete.LastError());
+        const std::string failure = m_Delete.LastError();
+        const int code = m_Delete.LastCode();
         m_Delete.Reset();
+        if (MeansDamaged(code) && Recover(failure)) return;
+        Log::Error("settings: could not delete " + Quoted(key) + " (gone for this run only): " + failure);
     }
 }
 
 void SettingsStore::DeleteAll() {
     m_Values.clear();
     if (!m_DeleteAll.Run()) {
-        Log::Error("settings: could not delete all values (gone for this run only): " +
-                   m_DeleteAll.LastError());
+        const std::string failure = m_DeleteAll.LastError();
+        const int code = m_DeleteAll.LastCode();
         m_DeleteAll.Reset();
+        if (MeansDamaged(code) && Recover(failure)) return;
+        Log::Error("settings: could not delete all values (gone for this run only): " + failure);
     }
+}
+
+bool SettingsStore::RecoverAfter(int code, const std::string& failure) {
+    return MeansDamaged(code) && sqlite3_get_autocommit(m_Db) != 0 && Recover(failure);
+}
+
+bool SettingsStore::Recover(const std::string& failure) {
+    if (m_File.empty() || m_Recovering) return false;
+    m_Recovering = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_Recovering};
+
+    // The values in memory are the truth (the write that just failed included); the other
+    // modules' tables keep what still reads. The connection stays, so their statements do too.
+    std::map<std::string, int, std::less<>> known;
+    for (const auto& [key, entry] : m_Values) known.emplace(key, entry.value);
+    MemoryDb kept;
+    int settingsKept = 0;
+    std::string why;
+    std::filesystem::path copiedTo;
+    const bool ok = ReadWhatRemains(m_Db, PageSize(m_Db), &known, &kept, &settingsKept) &&
+                    CopyAside(m_File, &copiedTo, &why) && CopyDatabase(kept.db, m_Db, &why);
+    if (!ok) {
+        Log::Error("settings database " + m_File.string() + " is damaged (" + OneLine(failure) +
+                   ") and could not be rebuilt" + (why.empty() ? std::string() : ": " + why) +
+                   "; changes are kept for this run only");
+        return false;
+    }
+    for (auto& [key, entry] : m_Values) entry.stored = true;
+    Log::Error("settings database " + m_File.string() + " was damaged (" + OneLine(failure) +
+               "); copied it to " + copiedTo.string() + " and rewrote it with the " +
+               std::to_string(settingsKept) + " settings and the other rows that could still be read");
+    return true;
 }
 
 }  // namespace engine

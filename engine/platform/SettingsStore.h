@@ -18,10 +18,11 @@ namespace engine {
 
 class SettingsStore {
 public:
-    // Opens (or creates) the database `file`, creating its folder. An unreadable database is
-    // moved aside to `<file>.corrupt-<UTC time>` with one error logged, and a fresh one is
-    // started. Returns nullptr with one line in `error` when the folder cannot be written or
-    // the database cannot be opened at all (for example when another process locks it).
+    // Opens (or creates) the database `file`, creating its folder. A database SQLite reports as
+    // damaged (corrupt, not a database, failing the integrity check, a broken header) is moved
+    // aside to `<file>.corrupt-<UTC time>` and a new one starts with what could still be read,
+    // with one error logged. Any other failure (a full disk, an I/O error, a permission or lock
+    // problem) leaves the file as it is and returns nullptr with one line in `error`.
     static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file, std::string* error);
     // A store that lives in memory only (tests, headless runs that should leave no files).
     // Returns nullptr (logged) only if SQLite cannot start.
@@ -34,7 +35,8 @@ public:
     // The value under `key`, or `defaultValue` when there is none.
     int GetInt(std::string_view key, int defaultValue = 0) const;
     // Stores `value` under `key`; on disk when this returns. A failed write is logged and the
-    // value still holds for this run.
+    // value still holds for this run. A write that finds the database damaged copies the file
+    // aside and rewrites it from what is still readable, this value included (one error line).
     void SetInt(std::string_view key, int value);
     // True when a value is stored under `key`.
     bool HasKey(std::string_view key) const;
@@ -42,6 +44,11 @@ public:
     void DeleteKey(std::string_view key);
     // Removes every key.
     void DeleteAll();
+
+    // For modules with their own tables here: their statement failed with `code`. When SQLite
+    // says the file is damaged, it is copied aside and rebuilt as a failed settings write does
+    // (one error line); not inside an open transaction. True when it was rebuilt.
+    bool RecoverAfter(int code, const std::string& failure);
 
     // The database, for modules that keep their own tables in the same file. The `settings`
     // table belongs to this store: changing it behind its back leaves the cache stale.
@@ -55,6 +62,15 @@ public:
     // Makes `store` (may be nullptr) the current store; the caller keeps ownership.
     static void SetCurrent(SettingsStore* store);
 
+    // A database in memory, closed with its holder (what a damaged file still held).
+    struct MemoryDb {
+        sqlite3* db = nullptr;
+        MemoryDb() = default;
+        MemoryDb(const MemoryDb&) = delete;
+        MemoryDb& operator=(const MemoryDb&) = delete;
+        ~MemoryDb();
+    };
+
 private:
     struct Entry {
         int value = 0;
@@ -63,8 +79,11 @@ private:
     enum class Outcome { Ok, Unreadable, Failed };
 
     SettingsStore(sqlite3* db, std::filesystem::path file);
+    // With `kept`, a damaged file's readable content is copied there before it is closed.
     static Outcome TryOpen(const std::filesystem::path& file, std::unique_ptr<SettingsStore>* store,
-                           std::string* reason);
+                           std::string* reason, MemoryDb* kept, int* settingsKept);
+    // Rebuilds a database found damaged after open; false (nothing logged) when it cannot.
+    bool Recover(const std::string& failure);
     Outcome Prepare(bool inMemory, std::string* reason);
     Outcome LoadValues(std::string* reason);
 
@@ -74,6 +93,7 @@ private:
     Statement m_Delete;
     Statement m_DeleteAll;
     std::map<std::string, Entry, std::less<>> m_Values;
+    bool m_Recovering = false;
 };
 
 }  // namespace engine

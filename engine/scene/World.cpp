@@ -598,6 +598,15 @@ void World::DestroyAll() {
 
 // ---------------------------------------------------------------- scenes
 
+void World::RequestSceneLoad(int buildIndex) {
+    if (buildIndex >= 0 && (buildIndex == m_PendingSceneLoad || buildIndex == m_BuildingScene)) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " is loading already; the second request to load it is refused");
+        return;
+    }
+    m_PendingSceneLoad = buildIndex;
+}
+
 bool World::LoadSceneNow(int buildIndex) {
     std::optional<std::string> name;
     if (m_SceneLoader.name) name = m_SceneLoader.name(buildIndex);
@@ -618,7 +627,9 @@ bool World::LoadSceneNow(int buildIndex) {
     std::erase_if(m_Scenes, [this](const std::unique_ptr<Scene>& s) { return s.get() != m_PersistentScene; });
     m_Scenes.push_back(std::make_unique<Scene>(*name, buildIndex));
     m_ActiveScene = m_Scenes.back().get();
+    m_BuildingScene = buildIndex;
     m_SceneLoadFailed = m_SceneLoader.build && !m_SceneLoader.build(buildIndex, *m_ActiveScene);
+    m_BuildingScene = -1;
     s_Current = prev;
     return !m_SceneLoadFailed;
 }

@@ -106,12 +106,20 @@ public:
     Scene& activeScene() { return *m_ActiveScene; }
     Scene& persistentScene() { return *m_PersistentScene; }
     // Replaces the active scene by build index at the end of the frame.
-    void RequestSceneLoad(int buildIndex) { m_PendingSceneLoad = buildIndex; }
+    // A request for the scene that is already pending or being built is refused with an
+    // error: content asking for its own scene as it loads would reload it for ever.
+    void RequestSceneLoad(int buildIndex);
     // Replaces the active scene now (start-up and tests). False when there is no such
     // scene (the current one stays) or when its content failed to build.
     bool LoadSceneNow(int buildIndex);
     // Set when the last scene build failed; the app stops on it.
     bool sceneLoadFailed() const { return m_SceneLoadFailed; }
+    // Content the game cannot go on without was found missing at run time (a level template,
+    // say): the app stops with this line (the first one reported) as a content failure.
+    void ReportFatalContent(std::string line) {
+        if (m_FatalContent.empty()) m_FatalContent = std::move(line);
+    }
+    const std::string& fatalContent() const { return m_FatalContent; }
     // Moves a root object (with its subtree) to the persistent scene.
     void DontDestroyOnLoad(GameObject* obj);
 
@@ -205,7 +213,9 @@ private:
     Scene* m_PersistentScene = nullptr;
     SceneLoader m_SceneLoader;
     int m_PendingSceneLoad = -1;
+    int m_BuildingScene = -1;  // build index of the scene being built, -1 outside a build
     bool m_SceneLoadFailed = false;
+    std::string m_FatalContent;
     bool m_TearingDown = false;
 
     std::vector<Ref<Component>> m_StartQueue;

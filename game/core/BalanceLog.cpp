@@ -122,9 +122,12 @@ void BalanceLog::Write(Kind kind, double revenue) {
                        m_Insert.BindText(4, ToString(kind)) &&
                        sqlite3_bind_double(m_Insert.Get(), 5, revenue) == SQLITE_OK;
     if (!bound || !m_Insert.Run()) {
-        engine::Log::Error(std::string("BalanceLog: could not record '") + ToString(kind) +
-                           "': " + m_Insert.LastError());
+        const int code = m_Insert.LastCode();
+        const std::string failure = m_Insert.LastError();
+        engine::Log::Error(std::string("BalanceLog: could not record '") + ToString(kind) + "': " + failure);
         m_Insert.Reset();
+        if (engine::SettingsStore* store = engine::SettingsStore::Current(); store && store->Handle() == sqlite3_db_handle(m_Insert.Get()))
+            store->RecoverAfter(code, failure);
     }
 }
 

@@ -124,25 +124,31 @@ void GameplayConductor::LoadLevelSequence() {
 void GameplayConductor::PlayLevel() { ESM::Raise(&ESM::OnPlayLevel); }
 
 void GameplayConductor::PlaySpecificLevel(int _level) {
+    if (TransitionPending()) {
+        // The pending transition runs when its interstitial closes; a pick now would be undone by it.
+        engine::Log::Info(
+            "GameplayConductor: PlaySpecificLevel ignored; a transition's interstitial is pending");
+        return;
+    }
     if (LevelManager* level = LevelManager::Instance()) level->LoadLevel(_level);
     ESM::Raise(&ESM::OnLevelPostload);
     ESM::Raise(&ESM::OnPlayLevel);
 }
 
 void GameplayConductor::AfterInterstitial(void (GameplayConductor::*then)(), const char* what) {
-    if (m_TransitionPending) {
-        engine::Log::Info(std::string("GameplayConductor: ") + what + " ignored; a transition is under way");
-        return;
-    }
     KorvoSingleton* korvo = KorvoSingleton::Instance();
     if (!korvo) return;
-    m_TransitionPending = true;
     engine::Ref<GameplayConductor> self(this);
-    korvo->ShowInterstitial([self, then] {
-        if (!self) return;
-        self->m_TransitionPending = false;
-        (self.Get()->*then)();
-    });
+    korvo->ShowTransitionInterstitial(
+        [self, then] {
+            if (self) (self.Get()->*then)();
+        },
+        what);
+}
+
+bool GameplayConductor::TransitionPending() const {
+    const KorvoSingleton* korvo = KorvoSingleton::Instance();
+    return korvo && korvo->TransitionPending();
 }
 
 void GameplayConductor::ResetLevel() {

@@ -18,7 +18,7 @@ public:
     void ExitLevel();
 
     // True while a transition waits for its interstitial to close.
-    bool TransitionPending() const { return m_TransitionPending; }
+    bool TransitionPending() const;
 
     template <class V>
     void Fields(V&) {}
@@ -28,9 +28,8 @@ private:
     void ResetLevelInternal();
     void NextLevelInternal();
     void ExitLevelInternal();
-    // Shows the interstitial and runs `then` when it closes; a second request while one
-    // is pending is ignored, so a double press never advances twice.
+    // Shows the interstitial and runs `then` when it closes; a request while any transition's
+    // interstitial is pending (the countdown's too) is ignored, so a double press never
+    // advances twice.
     void AfterInterstitial(void (GameplayConductor::*then)(), const char* what);
-
-    bool m_TransitionPending = false;
 };

@@ -81,11 +81,21 @@ bool ReadFile(const std::filesystem::path& file, json& out, std::string* error) 
     std::ostringstream text;
     text << in.rdbuf();
     if (!in) return Fail(error, file.string() + ": cannot read it");
+    // The configuration is two levels deep; deeper nesting is refused before it is built.
+    constexpr int kMaxDepth = 8;
+    bool tooDeep = false;
     try {
-        out = json::parse(text.str());
+        out = json::parse(text.str(), [&tooDeep](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxDepth) tooDeep = true;
+            return !tooDeep;
+        });
     } catch (const json::parse_error& e) {
         return Fail(error, file.string() + ": " + e.what());
+    } catch (const json::exception& e) {
+        // A number past double range (1e400) is the parser's out_of_range, not a parse error.
+        return Fail(error, file.string() + ": expected numbers within double range: " + e.what());
     }
+    if (tooDeep) return Fail(error, file.string() + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
     return true;
 }
 
@@ -119,7 +129,10 @@ bool AdsConfig::Apply(const json& root, AdsConfig& into, std::string* error) {
         for (const Key& k : kKeys) {
             if (name == k.name) key = &k;
         }
-        if (!key) return Fail(error, "unknown key \"" + name + "\"");
+        if (!key) {
+            // Quoted as JSON, so a control character in the key cannot break the line.
+            return Fail(error, "unknown key " + json(name).dump(-1, ' ', false, json::error_handler_t::replace));
+        }
         const json* id = &value;
         if (key->list) {
             if (!value.is_array() || value.size() != 1) {

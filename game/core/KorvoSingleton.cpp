@@ -108,6 +108,21 @@ void KorvoSingleton::ShowInterstitial(std::function<void()> callback) {
     }
 }
 
+bool KorvoSingleton::ShowTransitionInterstitial(std::function<void()> then, const char* what) {
+    if (m_TransitionPending) {
+        engine::Log::Info(std::string("KorvoSingleton: ") + what +
+                          " ignored; another transition's interstitial is pending");
+        return false;
+    }
+    m_TransitionPending = true;
+    engine::Ref<KorvoSingleton> self(this);
+    ShowInterstitial([self, then = std::move(then)] {
+        if (KorvoSingleton* korvo = self.Get()) korvo->m_TransitionPending = false;
+        if (then) then();
+    });
+    return true;
+}
+
 void KorvoSingleton::TryTurnOffAds() {
     if (sdk::GameApplication* app = App("TurnOffAds")) app->TurnOffAds();
 }
@@ -154,6 +169,12 @@ void LoadGameplayOnKorvoLoad::Update() {
     KorvoSingleton* korvo = KorvoSingleton::Instance();
     if (!korvo || !korvo->HasLoaded()) return;
     m_Requested = true;  // the load happens at the end of the frame; ask once
+    // Placed in the gameplay scene (inside a level, say), it would reload that scene for ever.
+    if (engine::World* world = engine::World::Current(); world && world->activeScene().buildIndex() == 1) {
+        engine::Log::Error("LoadGameplayOnKorvoLoad on '" + gameObject().name() +
+                           "': the gameplay scene is loaded already; this belongs in the loader scene only");
+        return;
+    }
     korvo->BeginLevel();
     engine::SceneManager::LoadScene(1);
 }

@@ -38,6 +38,13 @@ public:
     void ShowVideoReward(std::function<void(bool)> callback);
     // `callback` runs exactly once, when the interstitial closes (or none is shown).
     void ShowInterstitial(std::function<void()> callback);
+    // The interstitial ahead of a level transition (next level, exit, restart, the countdown's
+    // return to the menu): `then` runs when it closes. While another transition's interstitial
+    // is pending nothing is shown, `what` is logged as ignored and false is answered, so two
+    // transitions never both run, whichever came first.
+    bool ShowTransitionInterstitial(std::function<void()> then, const char* what);
+    // True while a transition's interstitial has not closed yet.
+    bool TransitionPending() const { return m_TransitionPending; }
     void TryTurnOffAds();
     void TrackLevelStart();
     void TrackLevelFinish();
@@ -61,6 +68,7 @@ private:
     // button asks it on each level change.
     mutable uint64_t m_MaxLevelStamp = 0;
     mutable int m_MaxLevel = 0;
+    bool m_TransitionPending = false;
 };
 
 // In the loader scene: once the SDK has loaded, begins its level and loads the gameplay scene.

@@ -4,6 +4,7 @@
 #include "engine/content/Resources.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "game/anim/StageClipSetter.h"
 #include "game/audio/PerPuzzleAudioManager.h"
 #include "game/core/EventSubscriptionManager.h"
@@ -53,6 +54,13 @@ void LevelManager::InstantiateLevel() {
     auto tmpl = engine::Resources::Load<engine::ObjectTemplate>(path);
     if (!tmpl) {
         engine::Log::Error("LevelManager: no level template at '" + path + "'; the level has no data");
+        // Without its template the level can never be played: stop as content that cannot load.
+        if (engine::World* world = engine::World::Current())
+            world->ReportFatalContent(engine::Resources::Root().empty()
+                                          ? path + ": no such level template"
+                                          : (engine::Resources::Root() / path).generic_string() +
+                                                ".json: no such level template (level " +
+                                                std::to_string(m_CurrentLevel + 1) + ")");
         return;
     }
     engine::GameObject* instance = engine::Instantiate(tmpl);
@@ -63,14 +71,16 @@ void LevelManager::InstantiateLevel() {
     m_CurrentLevelReference = instance;
     m_LevelReference = instance->GetComponent<CompleteLevelData>();
     if (!m_LevelReference) {
-        engine::Log::Error("LevelManager: '" + path + "' has no CompleteLevelData on its root; the level has no data");
+        engine::Log::Error("LevelManager: '" + path +
+                           "' has no CompleteLevelData on its root; the level has no data");
     }
     // The character plays this level's clips from its first stage on.
     if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
         if (auto* clips = player->GetComponent<n_StageClipSetter>())
             clips->InitializeAnimations(m_LevelReference ? m_LevelReference->m_LevelAnimationData : nullptr);
     } else {
-        engine::Log::Error("LevelManager: no object tagged \"Player\" for '" + path + "'; its stage clips are not set");
+        engine::Log::Error("LevelManager: no object tagged \"Player\" for '" + path +
+                           "'; its stage clips are not set");
     }
     // The instance waiting for destruction still holds its assets, so they stay.
     engine::Resources::UnloadUnusedAssets();
@@ -104,7 +114,8 @@ void LevelManager::ProceedToNextPuzzle() {
     const PuzzleData* entry = CurrentEntry();
     CharacterAndCameraMovementManager* movement = CharacterAndCameraMovementManager::Instance();
     if (!entry || !movement) {
-        engine::Log::Error("LevelManager: stage " + std::to_string(m_CurrentPuzzle) + " has no data; nothing to play");
+        engine::Log::Error("LevelManager: stage " + std::to_string(m_CurrentPuzzle) +
+                           " has no data; nothing to play");
         return;
     }
     if (PerPuzzleAudioManager* audio = PerPuzzleAudioManager::Instance())
@@ -116,7 +127,8 @@ void LevelManager::DoIncorrectAnimation() {
     const PuzzleData* entry = CurrentEntry();
     WrongAnimationManager* wrong = WrongAnimationManager::Instance();
     if (!entry || !wrong) {
-        engine::Log::Error("LevelManager: stage " + std::to_string(m_CurrentPuzzle) + " has no data; nothing to play");
+        engine::Log::Error("LevelManager: stage " + std::to_string(m_CurrentPuzzle) +
+                           " has no data; nothing to play");
         return;
     }
     wrong->SetPerformaAnimations(entry->m_IncorrectAnimationDelay, entry->m_IncorrectAnimationDuration);
@@ -190,10 +202,10 @@ bool LevelManager::CurrentStageIsOptionB() const {
     return b && b->CorrectOptionB();
 }
 
-#define QUILLO_BUTTON_ACCESSOR(Type, Name, Getter)           \
-    Type LevelManager::Name() const {                        \
-        const PuzzleButtonsData* b = CurrentButtonData();    \
-        return b ? b->Getter() : Type{};                     \
+#define QUILLO_BUTTON_ACCESSOR(Type, Name, Getter)        \
+    Type LevelManager::Name() const {                     \
+        const PuzzleButtonsData* b = CurrentButtonData(); \
+        return b ? b->Getter() : Type{};                  \
     }
 QUILLO_BUTTON_ACCESSOR(engine::AssetRef<engine::ObjectTemplate>, CurrentStageOptionA, OptionA)
 QUILLO_BUTTON_ACCESSOR(engine::AssetRef<engine::ObjectTemplate>, CurrentStageOptionB, OptionB)

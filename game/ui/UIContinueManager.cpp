@@ -11,7 +11,8 @@ using ESM = EventSubscriptionManager;
 void UIContinueManager::BeginCountdown() {
     m_ETA = 0;
     KorvoSingleton* korvo = KorvoSingleton::Instance();
-    if (engine::GameObject* free = m_FreeContinueButton.Get()) free->SetActive(korvo && korvo->VideorewardReady());
+    if (engine::GameObject* free = m_FreeContinueButton.Get())
+        free->SetActive(korvo && korvo->VideorewardReady());
     m_RemainingTimeinSeconds = m_CountdownTime;
     ShowCount();
     if (engine::Image* ring = m_CountdownImage.Get()) ring->SetFillAmount(0);
@@ -29,9 +30,11 @@ void UIContinueManager::Update() {
             m_ExpiryRequested = true;
             if (KorvoSingleton* korvo = KorvoSingleton::Instance()) {
                 engine::Ref<UIContinueManager> self(this);
-                korvo->ShowInterstitial([self] {
-                    if (self) self->GoToMainMenu();
-                });
+                korvo->ShowTransitionInterstitial(
+                    [self] {
+                        if (self) self->GoToMainMenu();
+                    },
+                    "the countdown's return to the menu");
             }
         }
         ShowCount();

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/platform/Paths.h"
 
 namespace {
 
@@ -40,6 +44,8 @@ TEST(CommandLineTest, BadOptionsGiveOneLine) {
         {"--dt", "abc"},
         {"--dt", "nan"},
         {"--dt", "2"},
+        {"--dt", "1e-300"},  // rounds to a frame of 0 s: the game would never advance
+        {"--dt", "1/100000"},
         {"--frames", "-1"},
         {"--frames", "1.5"},
         {"--frames", "99999999999999999999"},
@@ -154,6 +160,145 @@ TEST(CommandLineTest, ExitCodes) {
     // A data folder under a regular file cannot be created, even by root.
     EXPECT_EQ(RunQuillo("--headless --frames 1 --data-dir " QUILLO_SOURCE_DIR "/README.md/data"), 4);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, removed afterwards.
+struct Scratch {
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "quillo-cli-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(CommandLineTest, RecordingOrTracingOverTheInputScriptIsRefused) {
+    Scratch dir;
+    const fs::path script = dir.path / "play.txt";
+    WriteText(script, "0.5 press UI/MainMenu/Play\n");
+    fs::create_symlink(script, dir.path / "link.txt");
+    fs::create_hard_link(script, dir.path / "hard.txt");
+    const std::string in = script.string();
+    const std::string other = (dir.path / "sub" / ".." / "play.txt").string();
+    fs::create_directories(dir.path / "sub");
+    for (const std::string& out :
+         {in, (dir.path / "link.txt").string(), (dir.path / "hard.txt").string(), other}) {
+        for (const char* option : {"--record", "--trace"}) {
+            const auto r = quillo::ParseCommandLine({"--input", in, option, out});
+            EXPECT_NE(r.error.find("--input"), std::string::npos) << option << " " << out;
+        }
+    }
+    EXPECT_EQ(
+        quillo::ParseCommandLine({"--input", in, "--record", (dir.path / "new.txt").string(), "--trace", "-"})
+            .error,
+        "");
+    EXPECT_EQ(ReadText(script), "0.5 press UI/MainMenu/Play\n");
+}
+
+struct RunResult {
+    int code;
+    std::string err;
+};
+
+RunResult RunWithStderr(const std::string& args, const fs::path& dir) {
+    const fs::path errFile = dir / "stderr.txt";
+    const int code = ExitCode(std::string(QUILLO_EXE) + " " + args + " >/dev/null 2>" + errFile.string());
+    return {code, ReadText(errFile)};
+}
+
+// A copy of the bundled content with project.json's settings replaced.
+fs::path ContentWith(const fs::path& dir, const std::string& settings) {
+    const fs::path content = dir / "content";
+    fs::copy(QUILLO_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    std::string project = ReadText(content / "project.json");
+    const size_t at = project.find("\"settings\"");
+    project = project.substr(0, at) + "\"settings\": " + settings + "\n}\n";
+    WriteText(content / "project.json", project);
+    return content;
+}
+
+TEST(CommandLineTest, BadNumbersInFilesGiveOneLineAndTheirExitCode) {
+    struct Case {
+        const char* name;
+        std::string sdk;       // --sdk file text, or empty
+        std::string script;    // --input file text, or empty
+        std::string settings;  // project.json settings, or empty for the bundled content
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"SdkNumberBeyondDouble", R"({"loadTime": 1e400})", "", "", 2, "sdk.json"},
+        {"SdkLevelsTooMany", R"({"levels": 1e12})", "", "", 2, "\"levels\""},
+        {"ScriptSubnormalFillRate", "", "0 rewarded 5e-324\n", "", 0, ""},
+        {"ScriptTimeBeyondDouble", "", "1e400 press X\n", "", 2, "line 1"},
+        {"LevelCountAWord", "", "", R"({"levelCount": "three"})", 3,
+         "/settings/levelCount: expected a whole number"},
+        {"LevelCountNegative", "", "", R"({"levelCount": -5})", 3, "/settings/levelCount: out of range"},
+        {"LevelCountHuge", "", "", R"({"levelCount": 1e12})", 3, "/settings/levelCount: out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch dir;
+        std::string args = "--headless --frames 4 --data-dir " + (dir.path / "data").string();
+        if (!c.sdk.empty()) {
+            WriteText(dir.path / "sdk.json", c.sdk);
+            args += " --sdk " + (dir.path / "sdk.json").string();
+        }
+        if (!c.script.empty()) {
+            WriteText(dir.path / "script.txt", c.script);
+            args += " --input " + (dir.path / "script.txt").string();
+        }
+        if (!c.settings.empty()) args += " --content " + ContentWith(dir.path, c.settings).string();
+        const RunResult r = RunWithStderr(args, dir.path);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        if (c.code != 0) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+}
+
+TEST(CommandLineTest, ASecondGameOnTheSameDataFolderExitsFour) {
+    Scratch dir;
+    const fs::path data = dir.path / "data";
+    fs::create_directories(data);
+    std::string error;
+    auto held = engine::DataDirLock::Acquire(data, &error);
+    ASSERT_NE(held, nullptr) << error;
+    const RunResult r = RunWithStderr("--headless --frames 2 --data-dir " + data.string(), dir.path);
+    EXPECT_EQ(r.code, 4);
+    EXPECT_NE(r.err.find(data.string()), std::string::npos) << r.err;
+    held.reset();
+    EXPECT_EQ(RunWithStderr("--headless --frames 2 --data-dir " + data.string(), dir.path).code, 0);
+}
+
+TEST(CommandLineTest, AMissingLevelTemplateStopsTheRunAsContent) {
+    Scratch dir;
+    const fs::path content = ContentWith(dir.path, R"({"levelCount": 3})");
+    fs::remove(content / "Levels" / "Meadow.json");
+    const RunResult r = RunWithStderr("--headless --autoplay=3 --content " + content.string() +
+                                          " --data-dir " + (dir.path / "data").string(),
+                                      dir.path);
+    EXPECT_EQ(r.code, 3) << r.err;
+    EXPECT_NE(r.err.find("Levels/Meadow.json"), std::string::npos) << r.err;
 }
 
 }  // namespace

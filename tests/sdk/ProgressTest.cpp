@@ -92,6 +92,46 @@ TEST_F(SdkProgressTest, ProgressSurvivesReopeningTheDatabase) {
     EXPECT_EQ(m_Log.Count(LogLevel::Error), 0);
 }
 
+TEST_F(SdkProgressTest, DamageFoundByAnSdkWriteRebuildsTheDatabase) {
+    engine::test::TempDir dir;
+    const auto file = dir.Path() / "settings.db";
+    std::string error;
+    m_Store = engine::SettingsStore::Open(file, &error);
+    ASSERT_NE(m_Store, nullptr) << error;
+    engine::SettingsStore::SetCurrent(m_Store.get());
+    m_Store->SetInt("MoneyMoney", 250);
+    GameApplication& app = Start();
+    app.SaveLevel();
+    ASSERT_TRUE(app.SetLevelToPlay(2));
+    // Another hand points the SDK state's key index at the played levels' b-tree.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA writable_schema=ON;"
+                           "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = "
+                           "'sdk_played_levels') WHERE name = 'sqlite_autoindex_sdk_state_1';"
+                           "PRAGMA writable_schema=OFF; PRAGMA schema_version = 1000;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    m_Log.Clear();
+    app.SetLevelToPlay(3);  // found damaged: this write is lost, and says so
+    EXPECT_TRUE(m_Log.Has(LogLevel::Error, "could not save 'current_level' = 3")) << m_Log.Lines().size();
+    EXPECT_TRUE(m_Log.Has(LogLevel::Error, "was damaged"));
+    m_Log.Clear();
+    app.SetLevelToPlay(1);  // the rebuilt file takes writes again
+    EXPECT_EQ(m_Log.Count(LogLevel::Error), 0);
+    m_App.reset();
+    m_Store = engine::SettingsStore::Open(file, &error);
+    ASSERT_NE(m_Store, nullptr) << error;
+    EXPECT_EQ(m_Log.Count(LogLevel::Error), 0) << "the rebuilt file passes the open-time check";
+    EXPECT_EQ(m_Store->GetInt("MoneyMoney"), 250);
+    GameApplication& again = Start();
+    EXPECT_TRUE(again.PlayedLevel(0));
+    EXPECT_EQ(again.GetLevelIndex(), 1);
+}
+
 TEST_F(SdkProgressTest, ConfiguredProgressReplacesTheStoredOne) {
     GameApplication& first = Start();
     first.SaveLevel();

@@ -130,6 +130,11 @@ const Case kCases[] = {
     {"unknown component type",
      R"({"type": "Template", "root": {"name": "A", "components": [{"type": "TestMuver"}]}})", true,
      "/root/components/0/type", "unknown component type 'TestMuver' (did you mean 'TestMover'?)"},
+    {"vector with a number beyond float range", Component(R"("m_Axis": [0, 1e39, 0])"), true,
+     "/root/components/0/m_Axis", "got a list whose item 1 is the number 1e+39, beyond float range"},
+    {"second Transform",
+     R"({"type": "Template", "root": {"name": "A", "components": [{"type": "Transform"}]}})", true,
+     "/root/components/0/type", "a second Transform"},
     {"unknown object member", R"({"type": "Template", "root": {"name": "A", "positon": [0, 0, 0]}})", true,
      "/root/positon", "unknown member 'positon'"},
     {"dangling id", Component(R"("m_Target": "#nope")"), true, "/root/components/0/m_Target",
@@ -170,10 +175,30 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, MalformedContentTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& c) {
                              std::string name;
-                             for (const char* p = c.param.what; *p; ++p)
-                                 name += std::isalnum(*p) ? *p : '_';
+                             for (const char* p = c.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
                              return name;
                          });
+
+TEST(ProblemTest, ControlCharactersAreEscapedSoAProblemStaysOneLine) {
+    const Problem p{ProblemLevel::Error, "Levels/a\nb.json", "/root/x\ty", "unknown member 'x\ty\x01'\r"};
+    EXPECT_EQ(p.ToString(), "Levels/a\\nb.json: /root/x\\ty: unknown member 'x\\ty\\u0001'\\r");
+}
+
+TEST(CheckerTest, AProblemOfAFileSeveralOthersLoadIsSaidOnce) {
+    RegisterTestTypes();
+    TempDir dir;
+    WriteFile(dir.Path() / "project.json", R"({"type": "Project", "scenes": [{"name": "S", "path": "S"}]})");
+    WriteFile(dir.Path() / "S.json",
+              R"({"type": "Scene", "objects": [{"template": "T"}, {"template": "T"}]})");
+    WriteFile(dir.Path() / "T.json", Component(R"("m_Speed": "fast")"));
+    WriteFile(dir.Path() / "U.json",
+              R"({"type": "Template", "root": {"name": "U", "children": [{"template": "T"}]}})");
+    const std::vector<Problem> problems = CheckContent(dir.Path());
+    int said = 0;
+    for (const Problem& p : problems) said += p.message.find("m_Speed") != std::string::npos;
+    EXPECT_EQ(said, 1);
+    Resources::SetRoot({});
+}
 
 TEST(MalformedDataAssetTest, ReferencesToSceneObjectsAreRefused) {
     RegisterTestTypes();

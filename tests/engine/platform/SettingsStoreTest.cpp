@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/Log.h"
+#include "tests/engine/platform/FaultyVfs.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace engine {
@@ -161,6 +163,7 @@ struct DamageCase {
     const char* name;
     std::function<void(const fs::path&)> damage;
     bool movedAside;
+    bool keepsEverything = false;  // every row still reads after the damage
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -206,7 +209,13 @@ TEST_P(SettingsStoreDamageTest, DamagedDatabaseIsMovedAsideAndAFreshOneWorks) {
         EXPECT_TRUE(log.Has(LogLevel::Error, File().string())) << log.Lines()[0].msg;
         EXPECT_TRUE(log.Has(LogLevel::Error, moved[0].string())) << log.Lines()[0].msg;
     }
-    EXPECT_FALSE(store->HasKey("Old"));
+    // What still reads is kept, with its own value; nothing else is made up.
+    if (GetParam().keepsEverything) EXPECT_EQ(store->GetInt("Old", -1), 1);
+    for (int i = 0; i < 400; ++i) {
+        const std::string key = "Key" + std::to_string(i) + std::string(40, 'x');
+        if (GetParam().keepsEverything) EXPECT_TRUE(store->HasKey(key)) << key;
+        if (store->HasKey(key)) EXPECT_EQ(store->GetInt(key), i) << key;
+    }
     store->SetInt("New", 5);
     store.reset();
 
@@ -239,14 +248,19 @@ INSTANTIATE_TEST_SUITE_P(
                        io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
                    },
                    true},
-        DamageCase{"ForeignSettingsTable",
+        // A write-version byte past 2 made the file read-only, so every write failed on every run.
+        DamageCase{"WriteVersionByte",
                    [](const fs::path& file) {
-                       sqlite3* db = nullptr;
-                       ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-                       EXPECT_EQ(sqlite3_exec(db, "DROP TABLE settings; CREATE TABLE settings(name TEXT);",
-                                              nullptr, nullptr, nullptr),
-                                 SQLITE_OK);
-                       sqlite3_close(db);
+                       std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+                       io.seekp(18);
+                       io.put('\x03');
+                   },
+                   true, true},
+        DamageCase{"PageSizeBytes",
+                   [](const fs::path& file) {
+                       std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+                       io.seekp(16);
+                       io.write("\x03\x00", 2);
                    },
                    true},
         // A crash right after creating the file leaves zero bytes: that is a valid empty database.
@@ -398,6 +412,184 @@ TEST_F(SettingsStoreTest, CurrentIsClearedWhenItsStoreGoesAway) {
     EXPECT_EQ(SettingsStore::Current(), store.get());
     store.reset();
     EXPECT_EQ(SettingsStore::Current(), nullptr);
+}
+
+// Rows of a table another module keeps in the same file, read behind the store's back.
+int CountRows(sqlite3* db, const std::string& table) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + table).c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return n;
+}
+
+std::string IntegrityOf(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
+        return "cannot check";
+    std::string verdict =
+        sqlite3_step(stmt) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+    sqlite3_finalize(stmt);
+    return verdict;
+}
+
+TEST_F(SettingsStoreTest, FailuresThatAreNotDamageLeaveTheFileAsItIs) {
+    using Fault = test::FaultyVfs::Fault;
+    for (Fault fault : {Fault::ReadIoErr, Fault::ShmIoErr, Fault::WriteIoErr, Fault::WriteFull}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        fs::remove_all(m_Dir.Path());
+        fs::create_directories(m_Dir.Path());
+        {
+            auto store = OpenStore();
+            ASSERT_NE(store, nullptr);
+            store->SetInt("MoneyMoney", 500);
+        }
+        const std::string before = ReadBytes(File());
+        {
+            test::FaultyVfs vfs;
+            vfs.Arm(fault);
+            LogCapture log;
+            std::string error;
+            auto store = SettingsStore::Open(File(), &error);
+            if (store) {
+                // Opened without writing: it goes on for the run, its writes reported one by one.
+                EXPECT_EQ(store->GetInt("MoneyMoney"), 500);
+                store->SetInt("MoneyMoney", 800);
+                EXPECT_EQ(store->GetInt("MoneyMoney"), 800);
+                EXPECT_LE(log.Count(LogLevel::Error), 1);
+            } else {
+                EXPECT_NE(error.find(File().string()), std::string::npos) << error;
+                EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+                EXPECT_EQ(log.Count(LogLevel::Error), 0);
+            }
+            EXPECT_GT(vfs.failures(), 0);
+        }
+        EXPECT_EQ(MovedAside().size(), 0u);
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("MoneyMoney"), 500);
+        if (fault != Fault::WriteFull && fault != Fault::WriteIoErr) {
+            store.reset();
+            EXPECT_EQ(ReadBytes(File()), before);
+        }
+    }
+
+    // A settings table of another shape is not damage either: one line, the file stays.
+    fs::remove_all(m_Dir.Path());
+    fs::create_directories(m_Dir.Path());
+    RawExec("CREATE TABLE settings(name TEXT); INSERT INTO settings VALUES('theirs');");
+    std::string error;
+    EXPECT_EQ(SettingsStore::Open(File(), &error), nullptr);
+    EXPECT_NE(error.find(File().string()), std::string::npos) << error;
+    EXPECT_EQ(MovedAside().size(), 0u);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(CountRows(raw, "settings"), 1);
+    sqlite3_close(raw);
+}
+
+TEST_F(SettingsStoreTest, IndexThatNoLongerMatchesItsTableIsFoundAtOpen) {
+    {
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        store->SetInt("A", 1);
+        store->SetInt("MoneyMoney", 500);
+        ASSERT_EQ(sqlite3_exec(store->Handle(),
+                               "CREATE TABLE played(level INTEGER); INSERT INTO played VALUES(0), (1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    // Put back the key index as it was before a key changed: each b-tree is sound on its own.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  raw, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_settings_1'", -1,
+                  &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    const int indexPage = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    ASSERT_EQ(sqlite3_close(raw), SQLITE_OK);
+    const std::string original = ReadBytes(File());
+    const size_t pageSize = 4096;
+    RawExec("UPDATE settings SET key = 'Zed' WHERE key = 'MoneyMoney'");
+    std::string bytes = ReadBytes(File());
+    bytes.replace((indexPage - 1) * pageSize, pageSize,
+                  original.substr((indexPage - 1) * pageSize, pageSize));
+    WriteBytes(File(), bytes);
+
+    LogCapture log;
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "damaged"), 1);
+    EXPECT_EQ(MovedAside().size(), 1u);
+    EXPECT_EQ(store->GetInt("Zed"), 500) << "the rows of the table are what still reads";
+    EXPECT_EQ(store->GetInt("A"), 1);
+    EXPECT_EQ(CountRows(store->Handle(), "played"), 2) << "other modules' tables are kept";
+    store->SetInt("MoneyMoney", 700);
+    store.reset();
+    store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("MoneyMoney"), 700) << "a write after the repair is not lost";
+    EXPECT_EQ(IntegrityOf(store->Handle()), "ok");
+}
+
+TEST_F(SettingsStoreTest, DamageFoundByALaterWriteRebuildsTheDatabaseWithTheWrite) {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    store->SetInt("MoneyMoney", 100);
+    store->SetInt("UserLanguage", 3);
+    ASSERT_EQ(sqlite3_exec(store->Handle(),
+                           "CREATE TABLE played(level INTEGER); INSERT INTO played VALUES(0), (1), (2);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Another hand points the key index at the wrong b-tree while the game runs.
+    RawExec(
+        "PRAGMA writable_schema=ON;"
+        "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = 'played') "
+        "WHERE name = 'sqlite_autoindex_settings_1';");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA schema_version = 1000", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    LogCapture log;
+    store->SetInt("MoneyMoney", 300);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].msg.find("damaged"), std::string::npos) << log.Lines()[0].msg;
+    EXPECT_EQ(MovedAside().size(), 1u) << "the damaged file is kept for a look later";
+    EXPECT_EQ(store->GetInt("MoneyMoney"), 300);
+    EXPECT_EQ(CountRows(store->Handle(), "played"), 3);
+    store->SetInt("RateUs", 1);
+    EXPECT_EQ(log.Lines().size(), 1u) << "writes work again";
+
+    store.reset();
+    log.Clear();
+    store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(log.Lines().size(), 0u);
+    EXPECT_EQ(store->GetInt("MoneyMoney"), 300);
+    EXPECT_EQ(store->GetInt("UserLanguage"), 3);
+    EXPECT_EQ(store->GetInt("RateUs"), 1);
+}
+
+TEST_F(SettingsStoreTest, DataFolderLockRefusesASecondGameAndCleansUpLeftoverProbes) {
+    WriteBytes(m_Dir.Path() / ".write-probe-99999999", "");
+    std::string error;
+    auto first = DataDirLock::Acquire(m_Dir.Path(), &error);
+    ASSERT_NE(first, nullptr) << error;
+    EXPECT_FALSE(fs::exists(m_Dir.Path() / ".write-probe-99999999")) << "a killed run's probe is removed";
+
+    auto second = DataDirLock::Acquire(m_Dir.Path(), &error);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(error.find(m_Dir.Path().string()), std::string::npos) << error;
+    EXPECT_NE(error.find("in use"), std::string::npos) << error;
+
+    first.reset();
+    EXPECT_NE(DataDirLock::Acquire(m_Dir.Path(), &error), nullptr) << "released with its holder";
 }
 
 }  // namespace

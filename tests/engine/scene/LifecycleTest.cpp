@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/Log.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -42,17 +43,15 @@ protected:
     World world;
 };
 
-Recorder* AddRecorder(GameObject* go, const std::string& label) {
-    return go->AddComponent<Recorder>(label);
-}
+Recorder* AddRecorder(GameObject* go, const std::string& label) { return go->AddComponent<Recorder>(label); }
 
 TEST_F(SceneTest, StartRunsBeforeFirstUpdateInTheNextFrame) {
     GameObject* go = GameObject::Create("a");
     AddRecorder(go, "b");
     world.Step(0.25f);
     world.Step(0.25f);
-    const std::vector<std::string> expected = {"b.Awake",        "b.OnEnable",   "b.Start@1", "b.Update@1",
-                                               "b.LateUpdate",   "b.Update@2",   "b.LateUpdate"};
+    const std::vector<std::string> expected = {"b.Awake",      "b.OnEnable", "b.Start@1",   "b.Update@1",
+                                               "b.LateUpdate", "b.Update@2", "b.LateUpdate"};
     EXPECT_EQ(log, expected);
 }
 
@@ -125,8 +124,8 @@ TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
     go->AddComponent<Spawner>();
     world.Step(0.25f);
     world.Step(0.25f);
-    EXPECT_EQ(log, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start@2",
-                                             "late.Update@2", "late.LateUpdate"}))
+    EXPECT_EQ(log, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start@2", "late.Update@2",
+                                             "late.LateUpdate"}))
         << "starts in the frame after it was enabled";
 }
 
@@ -188,8 +187,30 @@ TEST_F(SceneTest, DeferredTreeRunsHooksDepthFirstAfterTheTreeIsBuilt) {
     AddRecorder(a, "a");
     EXPECT_TRUE(log.empty());
     world.Activate(root);
-    EXPECT_EQ(log, (std::vector<std::string>{"root.Awake", "root.OnEnable", "a.Awake", "a.OnEnable", "a1.Awake",
-                                             "a1.OnEnable", "b.Awake", "b.OnEnable"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"root.Awake", "root.OnEnable", "a.Awake", "a.OnEnable",
+                                             "a1.Awake", "a1.OnEnable", "b.Awake", "b.OnEnable"}));
+}
+
+TEST_F(SceneTest, ASceneAskingForItselfAsItLoadsIsRefused) {
+    int builds = 0;
+    world.SetSceneLoader({[](int i) -> std::optional<std::string> {
+                              if (i < 0 || i > 1) return std::nullopt;
+                              return i == 0 ? "Loader" : "Gameplay";
+                          },
+                          [&builds](int i, Scene&) {
+                              ++builds;
+                              if (i == 1) SceneManager::LoadScene(1);  // content that loads its own scene
+                              return true;
+                          }});
+    ASSERT_TRUE(world.LoadSceneNow(0));
+    engine::LogCapture log;
+    SceneManager::LoadScene(1);
+    SceneManager::LoadScene(1);  // asked twice before it loads
+    EXPECT_EQ(log.Count(LogLevel::Error, "loading already"), 1);
+    for (int i = 0; i < 5; ++i) world.Step(0.25f);
+    EXPECT_EQ(builds, 2) << "the loader, then the gameplay scene once";
+    EXPECT_EQ(log.Count(LogLevel::Error, "loading already"), 2);
+    EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), 1);
 }
 
 }  // namespace

@@ -413,6 +413,14 @@ TEST(AdsConfigTest, BadFormsAreRefusedWithOneLineWithoutTheValue) {
     std::ofstream(dir / "data.json") << "{not json";
     EXPECT_FALSE(AdsConfig::Load(dir / "content.json", dir / "data.json", &error));
     EXPECT_NE(error.find("data.json"), std::string::npos) << error;
+    // Numbers past double range, deep nesting and control characters in a key: one line each.
+    for (const char* text : {R"({"attributionApiKey": 1e400})", "[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]",
+                             R"({"a\u0001\nb": 1})"}) {
+        std::ofstream(dir / "data.json") << text;
+        EXPECT_FALSE(AdsConfig::Load(dir / "content.json", dir / "data.json", &error)) << text;
+        EXPECT_NE(error.find("data.json"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,8 @@
 // The continue countdown after a wrong answer, and the level's progress bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/runtime/Log.h"
 #include "game/ui/UIContinueManager.h"
 #include "game/ui/UILevelProgressionManager.h"
@@ -38,7 +40,8 @@ TEST_F(ContinueTest, CountsDownOncePerSecondAndGoesToTheMenuOnceAtZero) {
     while (world.time() < begin + 10) {
         const std::string before = TextOf("UI/Continue/Count");
         Step();
-        if (TextOf("UI/Continue/Count") != before) ticks.emplace_back(TextOf("UI/Continue/Count"), world.time());
+        if (TextOf("UI/Continue/Count") != before)
+            ticks.emplace_back(TextOf("UI/Continue/Count"), world.time());
     }
     // Under the interstitial the count goes on below zero until the menu stops it.
     ASSERT_EQ(ticks.size(), 8u) << "counting stops once the menu is back";
@@ -55,6 +58,50 @@ TEST_F(ContinueTest, CountsDownOncePerSecondAndGoesToTheMenuOnceAtZero) {
     EXPECT_TRUE(Hidden("UI/Continue"));
     EXPECT_EQ(Level()->CurrentPuzzle(), 0) << "the level is reloaded from its start";
 }
+
+// Two transitions near each other: whichever asks first gets its interstitial and its sequence;
+// the other is ignored while that interstitial is up.
+struct RaceCase {
+    const char* name;
+    double at;        // seconds after the wrong answer's countdown began
+    bool pickLevel;   // a level pick instead of a restart
+    bool endsOnMenu;  // the countdown's return to the menu won
+};
+
+class TransitionRaceTest : public ContinueTest, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(TransitionRaceTest, OnlyTheFirstTransitionRuns) {
+    const RaceCase& c = GetParam();
+    StartGame(2, R"({"interstitialDelay": 3})");
+    CountInterstitials();
+    PlayToFirstPuzzle();
+    AnswerWrong();
+    const double begin = world.time();
+    while (world.time() < begin + c.at) Step();
+    const size_t mark = raised.size();
+    if (c.pickLevel)
+        EventSubscriptionManager::Raise(&EventSubscriptionManager::OnSelectLevel, 1);
+    else
+        Conductor()->ResetLevel();
+    while (world.time() < begin + 12) Step();
+
+    EXPECT_EQ(interstitials, 1);
+    const std::vector<std::string> events = EventsSince(mark);
+    const auto count = [&](const char* e) { return std::count(events.begin(), events.end(), e); };
+    EXPECT_EQ(count("OnLevelReset"), 1);
+    EXPECT_EQ(count("OnMainMenuLoaded"), c.endsOnMenu ? 1 : 0);
+    EXPECT_EQ(count("OnPlayLevel"), c.endsOnMenu ? 0 : 1);
+    EXPECT_TRUE(Shown(c.endsOnMenu ? "UI/Menu" : "UI/Play"));
+    EXPECT_EQ(Level()->CurrentLevel(), 0);
+    EXPECT_FALSE(Conductor()->TransitionPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Race, TransitionRaceTest,
+    ::testing::Values(RaceCase{"RestartJustBeforeTheCountRunsOut", 4.5, false, false},
+                      RaceCase{"RestartJustAfterTheCountRanOut", 5.5, false, true},
+                      RaceCase{"LevelPickUnderTheCountdownsInterstitial", 5.5, true, true}),
+    [](const ::testing::TestParamInfo<RaceCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ContinueTest, RingFillsAtEachTickAndALongFrameCountsOneSecond) {
     StartGame();
@@ -133,7 +180,8 @@ TEST_F(ProgressTest, SegmentsFollowRightWrongRetryAndReset) {
     EXPECT_EQ(ColorOf(1), white) << "the retried segment is cleared";
 
     // A level reset whitens every segment, the hidden ones too.
-    engine::Image* hidden = Obj("UI/Play")->transform().GetChild(5)->gameObject().GetComponent<engine::Image>();
+    engine::Image* hidden =
+        Obj("UI/Play")->transform().GetChild(5)->gameObject().GetComponent<engine::Image>();
     hidden->SetColor(red);
     Conductor()->ResetLevel();
     ASSERT_TRUE(RunUntil("OnLevelReset"));

@@ -140,9 +140,12 @@ TEST(LanguageDataTest, TheCheckerWarnsAboutPhrasesWithoutTexts) {
     std::ofstream(dir / "Missing.json") << R"({"type": "LanguageData", "m_Key": "Missing"})";
     std::ofstream(dir / "Empty.json") << R"({"type": "LanguageData", "m_Key": "Empty", "m_Languages": []})";
     std::ofstream(dir / "Fine.json") << R"({"type": "LanguageData", "m_Key": "Fine", "m_Languages": ["Hi"]})";
+    // The phrase files' lines only: the game's checks also say this bare project has no levels.
     std::vector<std::string> lines;
-    for (const engine::Problem& p : engine::CheckContent(dir))
-        lines.push_back(p.ToString().substr(dir.generic_string().size() + 1));
+    for (const engine::Problem& p : engine::CheckContent(dir)) {
+        const std::string line = p.ToString().substr(dir.generic_string().size() + 1);
+        if (!line.starts_with("project.json") && !line.starts_with("S.json")) lines.push_back(line);
+    }
     EXPECT_EQ(lines,
               (std::vector<std::string>{
                   "Empty.json: /m_Languages: asset 'Empty': no texts: the phrase shows \"Array not filled!\"",
