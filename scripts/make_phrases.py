@@ -300,22 +300,28 @@ def walk(node, fn):
         walk(child, fn)
 
 
-def main():
-    levels = level_names()
-    problems = []
+def problems(levels):
+    """Every text the game lacks, for the level list `levels`, one line each."""
+    out = []
     for key, texts in list(PHRASES.items()) + list(PROP_LINES.items()):
-        problems += missing(key, texts)
+        out += missing(key, texts)
     for level, lines in LINES.items():
         if level not in levels:
-            problems.append(f"{level}: lines for a level that is not in the level list")
+            out.append(f"{level}: lines for a level that is not in the level list")
             continue
         for k, (texts, _) in enumerate(lines):
-            problems += missing(f"Puzzle_{levels.index(level)}_{k + 1}_Quillo", texts)
+            out += missing(f"Puzzle_{levels.index(level)}_{k + 1}_Quillo", texts)
     for index, level in enumerate(levels):
         if f"LevelEnd_{index}" not in PHRASES:
-            problems.append(f"{level}: no end card LevelEnd_{index}")
-    if problems:
-        for p in problems:
+            out.append(f"{level}: no end card LevelEnd_{index}")
+    return out
+
+
+def main():
+    levels = level_names()
+    found = problems(levels)
+    if found:
+        for p in found:
             print("make_phrases.py: " + p, file=sys.stderr)
         return 1
 

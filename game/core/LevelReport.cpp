@@ -102,7 +102,7 @@ std::vector<LevelSummary> SummarizeLevels(std::vector<engine::Problem>& problems
                 const std::string what = text->path() + ": " + kLanguageCodes[l];
                 level.missingTexts.push_back(what);
                 if (reported.insert(what).second)
-                    problems.push_back({engine::ProblemLevel::Error, engine::detail::DisplayPath(text->path() + ".json"),
+                    problems.push_back({engine::ProblemLevel::Error, engine::detail::DisplayPath(text->path()),
                                         "/m_Languages/" + std::to_string(l),
                                         "phrase '" + text->m_Key + "' has no " + kLanguageCodes[l] + " text"});
             }

@@ -15,7 +15,7 @@ struct LevelSummary {
     std::vector<int> premium;        // puzzles (numbered from 1) with a premium option
     std::vector<int> bothRight;      // puzzles where A and B are both right
     std::vector<std::string> reactions, actions;  // kind names, sorted, once each
-    std::vector<std::string> missingTexts;        // "Phrases/X: VN", one per phrase and language
+    std::vector<std::string> missingTexts;        // "Phrases/X.json: VN", one per phrase and language
 };
 
 // The levels of the first level list found in the scenes under "Scenes/" of the current content
