@@ -57,7 +57,7 @@ MATERIALS = {
     "Crystal": material([0.4, 0.95, 0.9, 1], [0.2, 0.6, 0.6, 1]),
     "Moon": material([0.95, 0.95, 0.85, 1], [0.6, 0.6, 0.5, 1]),
     "Snow": material([0.95, 0.97, 1, 1]), "Ice": material([0.7, 0.85, 0.95, 1]),
-    "Sand": material([0.93, 0.8, 0.52, 1]), "Moss": material([0.18, 0.35, 0.22, 1]),
+    "Sand": material([0.93, 0.8, 0.52, 1]), "Dune": material([0.82, 0.6, 0.35, 1]), "Moss": material([0.18, 0.35, 0.22, 1]),
     "Tiles": material([0.9, 0.82, 0.7, 1]), "Lava": material([0.35, 0.25, 0.2, 1]),
     "Carpet": material([0.55, 0.1, 0.2, 1]),
 }
@@ -132,6 +132,11 @@ def react(kind, stage, event, **fields):
     return dict({"type": kind, "puzzleNumber": stage, "eventType": event}, **fields)
 
 
+def along(t, across, z):
+    """A point on the scarf's band, which leans 35 degrees: t along it, `across` to its side."""
+    return [round(-0.574 * t + 0.819 * across, 3), round(0.819 * t + 0.574 * across, 3), z]
+
+
 # Props: the objects offered at the puzzles and placed in the levels, each about a unit across and
 # centred on its origin (the preview cameras frame them so).
 PROPS = {
@@ -155,10 +160,11 @@ PROPS = {
     "Mug": [part("Cup", "Cylinder", "Cloth", [0, -0.05, 0], [0.5, 0.3, 0.5]),
             part("Cocoa", "Cylinder", "Choco", [0, 0.24, 0], [0.44, 0.02, 0.44]),
             part("Handle", "Cube", "Cloth", [0.32, -0.05, 0], [0.12, 0.32, 0.1])],
-    "Scarf": [part("Wrap", "Cube", "Red", [0, 0.2, 0], [1.1, 0.18, 0.1], [0, 0, -8]),
-              part("End", "Cube", "Red", [0.35, -0.15, 0], [0.18, 0.6, 0.1]),
-              part("StripeA", "Cube", "Cloth", [0.35, -0.3, -0.01], [0.19, 0.06, 0.1]),
-              part("StripeB", "Cube", "Cloth", [-0.2, 0.23, -0.01], [0.06, 0.19, 0.1], [0, 0, -8])],
+    "Scarf": [part("Band", "Cube", "Red", [0, 0, 0], [0.26, 1.1, 0.08], [0, 0, 35])] +
+             [part(f"Stripe{i}", "Cube", "Cloth", along(0.2 * i, 0, -0.01), [0.27, 0.07, 0.08], [0, 0, 35])
+              for i in (-2, 0, 2)] +
+             [part(f"Fringe{i}", "Cube", "Red", along(end * 0.62, side * 0.08, 0), [0.04, 0.14, 0.04], [0, 0, 35])
+              for i, (end, side) in enumerate(((-1, -1), (-1, 1), (1, -1), (1, 1)))],
     "Hammer": [part("Head", "Cube", "Metal", [0, 0.4, 0], [0.55, 0.22, 0.22]),
                part("Handle", "Cylinder", "Wood", [0, -0.1, 0], [0.09, 0.45, 0.09])],
     "Candle": [part("Wax", "Cylinder", "Cream", [0, -0.15, 0], [0.22, 0.38, 0.22]),
@@ -674,7 +680,7 @@ def forest(L):
 
 def desert(L):
     for k in range(1, 6):
-        L.add(part(f"Dune{k}", "Sphere", "Sand", near(k, 2.8 if k % 2 else -2.8, 0, 6), [4, 1.2, 2.5]))
+        L.add(part(f"Dune{k}", "Sphere", "Dune", near(k, 2.5 if k % 2 else -2.5, 0, 10), [7, 1.6, 3]))
     L.add(obj("Pyramid", near(4, 0, 1.8, 7), rot=[45, 0, 45], children=[part("Block", "Cube", "Sand", [0, 0, 0], [3, 3, 3])]))
     # 1: water: the mug; the book dries out the hero.
     L.give(1, "Mug", near(1, 1.4, 0.3, 1.5), scale=0.45)
@@ -764,7 +770,7 @@ def cave(L):
     for k in range(1, 6):
         for j, (dx, h) in enumerate(((-2.4, 1.2), (2.6, 0.8))):
             L.add(part(f"Crystal{k}{j}", "Cube", "Crystal", near(k, dx, h / 2, 4 + j), [0.4, h, 0.4], [0, 30, 15 - 30 * j]))
-        L.add(part(f"Ceiling{k}", "Cube", "Lava", near(k, 0, 5.5, 5), [5.5, 0.5, 4]))
+        L.add(part(f"Ceiling{k}", "Cube", "Lava", near(k, 0, 7.2, 5), [5.5, 0.5, 4]))
     # 1: dark tunnel: the torch; the fish lets the bats out.
     L.give(1, "Torch", near(1, 1.4, 0.3, 1.5), scale=0.5)
     L.light(1, "CorrectDelayEnd", [1, 0.7, 0.4, 1], time=3)
@@ -936,7 +942,7 @@ NEW_LEVELS = [
      [{"c_walkToTarget": "Anim/Quillo/Tiptoe"}, {"c_incorrectStart": "Anim/Quillo/Shiver", "c_premium": "Anim/Quillo/Bow"},
       {}, {"c_incorrectConclusion": "Anim/Quillo/Slump"}, {"c_correct": "Anim/Quillo/Cheer"}],
      {"body": "Knit", "face": ("Rosy", [1, 0.85, 0.85, 1], [0.15, 0.02, 0.02, 1])}),
-    ("Forest", forest, [0.08, 0.1, 0.22, 1], [0.55, 0.6, 0.85, 1], "Moss",
+    ("Forest", forest, [0.36, 0.44, 0.68, 1], [0.55, 0.6, 0.85, 1], "Moss",
      [{"c_walkToTarget": "Anim/Quillo/Tiptoe"}, {"c_incorrectStart": "Anim/Quillo/Shiver"}, {}, {},
       {"c_correct": "Anim/Quillo/Cheer"}], {"face": (None, [0.85, 0.9, 1, 1], [0.05, 0.08, 0.2, 1])}),
     ("Desert", desert, [0.98, 0.78, 0.5, 1], [1, 0.9, 0.7, 1], "Sand",
@@ -945,7 +951,7 @@ NEW_LEVELS = [
     ("Garden", garden, [0.6, 0.65, 0.7, 1], [0.85, 0.9, 0.9, 1], "Grass",
      [{}, {"c_incorrectStart": "Anim/Quillo/Shiver"}, {}, {"c_correct": "Anim/Quillo/Cheer"}, {},
       {"c_walkToTarget": "Anim/Quillo/Strut"}], {}),
-    ("Cave", cave, [0.12, 0.08, 0.1, 1], [0.6, 0.55, 0.7, 1], "Lava",
+    ("Cave", cave, [0.5, 0.4, 0.42, 1], [0.6, 0.55, 0.7, 1], "Lava",
      [{"c_walkToTarget": "Anim/Quillo/Tiptoe"}, {}, {"c_premium": "Anim/Quillo/Bow"}, {"c_incorrectConclusion": "Anim/Quillo/Slump"},
       {"c_correct": "Anim/Quillo/Cheer"}, {}], {}),
     ("Lighthouse", lighthouse, [0.25, 0.35, 0.42, 1], [0.7, 0.78, 0.85, 1], "Stone",
