@@ -28,6 +28,8 @@ constexpr const char* kNext = "UI/EndOfLevel/Next";
 constexpr const char* kMultiply = "UI/EndOfLevel/Claim/Multiply";
 constexpr const char* kSettings = "UI/MainMenu/SettingsButton";
 constexpr const char* kSettingsClose = "UI/Settings/Panel/Close";
+constexpr const char* kMusicToggle = "UI/Settings/Panel/MusicToggle";
+constexpr const char* kSoundToggle = "UI/Settings/Panel/SoundToggle";
 constexpr const char* kLevelSelect = "UI/MainMenu/LevelSelectButton";
 constexpr const char* kFirstLevel = "UI/LevelSelect/Scroll/Content/LevelButton1";
 constexpr const char* kMenu = "UI/EndOfLevel/Menu";
@@ -161,7 +163,17 @@ void AutoplayBot::Act() {
     switch (what) {
         case Next::OpenSettings:
             m_Toured = true;
-            Plan(Press(kSettings) ? Next::CloseSettings : Next::Play, 0.6);
+            Plan(Press(kSettings) ? Next::MuteBoth : Next::Play, 0.6);
+            break;
+        case Next::MuteBoth:
+            Press(kMusicToggle);
+            Press(kSoundToggle);
+            Plan(Next::UnmuteBoth, 1.5);
+            break;
+        case Next::UnmuteBoth:
+            Press(kMusicToggle);
+            Press(kSoundToggle);
+            Plan(Next::CloseSettings, 0.6);
             break;
         case Next::CloseSettings:
             Press(kSettingsClose);

@@ -34,6 +34,8 @@ private:
     enum class Next {
         Nothing,
         OpenSettings,
+        MuteBoth,  // the settings' music and sound toggles, once each way
+        UnmuteBoth,
         CloseSettings,
         OpenLevelSelect,
         PickLevel,

@@ -67,10 +67,10 @@ const char* UsageText() {
     return "usage: quillo [--headless] [--content DIR] [--data-dir DIR] [--dt SECONDS] [--frames N]\n"
            "              [--autoplay[=SEED]] [--bot-skill P] [--input FILE] [--record FILE] [--trace "
            "FILE|-]\n"
-           "              [--trace-reactions] [--inspect-every N PATH...]\n"
+           "              [--trace-reactions] [--inspect-every N PATH...] [--audio-out FILE.wav]\n"
            "              [--setting KEY=INT]... [--sdk FILE] [--level N] [--window WxH] [--fast]\n"
            "              [--screenshot FILE --screenshot-frame N] [--screenshot-at N:FILE]... [--help]\n"
-           "  --headless        no window and no audio device; fixed frame time\n"
+           "  --headless        no window and no sound card; fixed frame time\n"
            "  --content DIR     content folder (default: the bundled content)\n"
            "  --data-dir DIR    where settings are kept (default: the user's data folder)\n"
            "  --dt SECONDS      frame time, 0 < dt <= 1, a number or a fraction such as 1/60\n"
@@ -85,6 +85,8 @@ const char* UsageText() {
            "  --inspect-every N PATH...\n"
            "                    trace these values every N frames; a PATH is OBJECT:COMPONENT:PROPERTY\n"
            "                    as an input script's inspect line names it, or OBJECT for its position\n"
+           "  --audio-out FILE.wav  write the game's sound to a WAV file (48 kHz stereo, 16-bit),\n"
+           "                    the same for the same run; in the window it is heard too\n"
            "  --setting KEY=INT seed a settings value before start\n"
            "  --sdk FILE        configure the SDK stand-in (levels, progress, ads) from JSON\n"
            "  --level N         the level Play starts, from 1 (the SDK's current level)\n"
@@ -189,6 +191,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             if (o.inspectTargets.empty())
                 return fail("--inspect-every N needs what to inspect, for example Quillo:Transform:position");
+        } else if (name == "--audio-out") {
+            if (!value(v) || v.empty()) return fail("--audio-out needs a .wav file");
+            o.audioOut = v;
         } else if (name == "--input") {
             if (!value(v) || v.empty()) return fail("--input needs a script file");
             o.inputFile = v;

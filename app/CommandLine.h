@@ -33,6 +33,7 @@ struct Options {
     std::optional<double> botSkill;                     // --bot-skill P: the bot's chance of a right answer
     std::string trace;                                  // --trace FILE|-
     bool traceReactions = false;                        // --trace-reactions: staging firings too
+    std::string audioOut;                               // --audio-out FILE.wav: the mix on disk
     std::string sdkFile;                                // --sdk FILE
     std::optional<long> level;                          // --level N: the level Play starts, from 1
     std::string inputFile;                              // --input FILE

@@ -19,6 +19,7 @@
 #include "app/GameSession.h"
 #include "app/InputScript.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/DiskDevice.h"
 #include "engine/audio/SdlDevice.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/runtime/Log.h"
@@ -210,6 +211,46 @@ bool MayHaveSoundOutput() {
     return std::filesystem::exists("/dev/snd", ec);
 }
 
+// The disk device, also heard through SDL: the file follows game time exactly, and what was
+// written is queued to the sound card (where there is one), so a tester hears what is recorded.
+class HeardDiskDevice : public engine::DiskDevice {
+public:
+    HeardDiskDevice(std::filesystem::path path, bool soundCard)
+        : DiskDevice(std::move(path)), m_SoundCard(soundCard) {}
+    ~HeardDiskDevice() override {
+        if (m_Sdl != 0) SDL_CloseAudioDevice(m_Sdl);
+        if (m_SubsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool Open(const engine::MixerConfig& config) override {
+        const bool ok = DiskDevice::Open(config);
+        if (!m_SoundCard || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return ok;
+        m_SubsystemUp = true;
+        SDL_AudioSpec want{};
+        want.freq = sampleRate();
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        m_Sdl = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (m_Sdl != 0) SDL_PauseAudioDevice(m_Sdl, 0);
+        return ok;
+    }
+
+protected:
+    void Consume(const float* stereo, int frames) override {
+        DiskDevice::Consume(stereo, frames);
+        // Half a second queued at most: a run faster than real time is not heard in full.
+        constexpr Uint32 kMaxQueued = 48000 / 2 * 2 * sizeof(float);
+        if (m_Sdl != 0 && SDL_GetQueuedAudioSize(m_Sdl) < kMaxQueued)
+            SDL_QueueAudio(m_Sdl, stereo, static_cast<Uint32>(frames) * 2 * sizeof(float));
+    }
+
+private:
+    bool m_SoundCard;
+    bool m_SubsystemUp = false;
+    SDL_AudioDeviceID m_Sdl = 0;
+};
+
 constexpr float kWheelStep = 90;  // canvas units per wheel notch
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -284,9 +325,15 @@ int RunDesktop(const Options& opt) {
             session.SetSystemLinkOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         engine::World& world = session.world();
         // Before the scene's audio sources exist, so they play on the sound card.
-        engine::SdlDevice::Options audio;
-        if (!MayHaveSoundOutput()) audio.driver = "dummy";
-        engine::AudioSystem::Install(world, std::make_unique<engine::SdlDevice>(audio));
+        if (opt.audioOut.empty()) {
+            engine::SdlDevice::Options audio;
+            if (!MayHaveSoundOutput()) audio.driver = "dummy";
+            engine::AudioSystem::Install(world, std::make_unique<engine::SdlDevice>(audio));
+        } else {
+            // Mixed on game time like headless, so the file is the same for the same run.
+            engine::AudioSystem::Install(
+                world, std::make_unique<HeardDiskDevice>(opt.audioOut, MayHaveSoundOutput()));
+        }
 
         Screen screen = QueryScreen(w.window);
         engine::Canvas::SetScreenSize({static_cast<float>(screen.width), static_cast<float>(screen.height)});

@@ -1,11 +1,15 @@
 #include "app/GameSession.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "app/Autoplay.h"
 #include "app/Inspector.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/DiskDevice.h"
 #include "engine/content/ContentFiles.h"
 #include "engine/content/Project.h"
 #include "engine/platform/DeviceInfo.h"
@@ -127,7 +131,17 @@ int GameSession::Open() {
             return Fail(2, opt.inputFile + ": " + error);
     }
 
+    if (!opt.audioOut.empty()) {
+        // Refuse a file that cannot be written before anything runs, not after the whole run.
+        std::FILE* probe = std::fopen(opt.audioOut.c_str(), "wb");
+        if (!probe)
+            return Fail(4, "cannot write the audio file " + opt.audioOut + ": " + std::strerror(errno));
+        std::fclose(probe);
+    }
     m_World = std::make_unique<engine::World>();
+    // Headless, the mix goes to the file on game time; the desktop installs its own device.
+    if (!opt.audioOut.empty() && opt.headless)
+        engine::AudioSystem::Install(*m_World, std::make_unique<engine::DiskDevice>(opt.audioOut));
     m_App = std::make_unique<sdk::GameApplication>(m_Config, m_Settings.get());
     m_App->InstallFrameHook(*m_World);
     m_Project->Install(*m_World);

@@ -8,12 +8,25 @@
 #include "engine/runtime/CharConv.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
+#include "game/audio/AudioTrace.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/StagingTrace.h"
 #include "game/ui/UIScreensManager.h"
 #include "sdk/GameApplication.h"
 
 namespace quillo {
+
+namespace {
+
+// The shortest text of the float, so an authored 0.4 reads 0.4 and not 0.4000000059604645.
+double ShortestFloat(float value) {
+    char text[32];
+    const auto end = engine::ToChars(text, text + sizeof text - 1, value).ptr;
+    *end = '\0';
+    return std::strtod(text, nullptr);
+}
+
+}  // namespace
 
 bool Trace::Open(const std::string& target, std::string* error) {
     if (target == "-") {
@@ -59,6 +72,26 @@ void Trace::Attach() {
         j["shown"] = shown;
         Write(j);
     });
+    AudioTrace::SetObserver([this](const AudioReport& r) {
+        nlohmann::ordered_json j;
+        j["audio"] = std::string(r.kind);
+        if (r.kind == "music") {
+            j["track"] = r.id;
+            j["switch"] = std::string(r.swtch);
+            if (!r.fade.empty()) j["fade"] = std::string(r.fade);
+            if (r.stop) j["stop"] = true;
+        } else if (r.kind == "clip") {
+            j["source"] = std::string(r.source);
+            j["clip"] = r.id;
+        } else {
+            j["id"] = r.id;
+        }
+        if (r.hasPitch) j["pitch"] = ShortestFloat(r.pitch);
+        if (r.hasOn) j["on"] = r.on;
+        if (r.ignored) j["ignored"] = true;
+        if (r.dropped) j["dropped"] = true;
+        Write(j);
+    });
     if (sdk::GameApplication* app = sdk::GameApplication::Get()) {
         app->SetCallObserver([this](const nlohmann::json& call) {
             nlohmann::ordered_json j;
@@ -101,13 +134,7 @@ void Trace::AttachStaging() {
         j["object"] = fired.object;
         j["stage"] = fired.stage;
         j["event"] = std::string(engine::EnumToName(fired.event));
-        if (fired.hasDelay) {
-            // The shortest text of the float, so an authored 0.4 reads 0.4 and not 0.4000000059604645.
-            char text[32];
-            const auto end = engine::ToChars(text, text + sizeof text - 1, fired.delay).ptr;
-            *end = '\0';
-            j["delay"] = std::strtod(text, nullptr);
-        }
+        if (fired.hasDelay) j["delay"] = ShortestFloat(fired.delay);
         Write(j);
     });
 }
@@ -116,6 +143,7 @@ void Trace::Detach() {
     StagingTrace::SetObserver(nullptr);
     EventSubscriptionManager::SetRaiseObserver(nullptr);
     UIScreensManager::SetScreenObserver(nullptr);
+    AudioTrace::SetObserver(nullptr);
     if (sdk::GameApplication* app = sdk::GameApplication::Get()) app->SetCallObserver(nullptr);
     if (m_LogSink) engine::Log::RemoveSink(m_LogSink);
     m_LogSink = 0;

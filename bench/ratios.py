@@ -77,6 +77,8 @@ RATIOS = [
     ("mix 32 sources vs plain sum", "BM_MixSources/32", "BM_PlainSum/32", 3.0, "max"),
     ("mix 32 resampled vs plain sum", "BM_MixSourcesResampled/32", "BM_PlainSum/32", None, None),
     ("audio thread 32 sources vs plain sum", "BM_AudioThreadRender/32/manual_time", "BM_PlainSum/32", 3.0, "max"),
+    ("game audio block vs plain sum", "BM_GameAudioMixBlock/manual_time", "BM_GameAudioPlainSum", 3.0, "max"),
+    ("game audio frame vs plain sum", "BM_GameAudioFrame/manual_time", "BM_GameAudioPlainSum", None, None),
     ("instantiate template vs by hand", "BM_InstantiateTemplate", "BM_InstantiateByHand", 2.5, "max"),
     ("destroy template copy vs by hand", "BM_DestroyTemplateCopy", "BM_DestroyByHand", 2.0, "max"),
     ("template parse+build vs json parse", "BM_TemplateParseAndBuild", "BM_JsonParse", 1.3, "max"),

@@ -5,6 +5,7 @@
 #include "game/actions/AnimEventSubscriptor.h"
 #include "game/ambient/AmbientBehaviours.h"
 #include "game/anim/StageClipSetter.h"
+#include "game/audio/AudioTypes.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/GameplayConductor.h"
 #include "game/core/KorvoSingleton.h"
@@ -152,4 +153,6 @@ void RegisterGameTypes() {
     RegisterOperation(conductor, "ResetPuzzleVideo", &GameplayConductor::ResetPuzzleVideo);
     RegisterOperation(conductor, "NextLevel", &GameplayConductor::NextLevel);
     RegisterOperation(conductor, "ExitLevel", &GameplayConductor::ExitLevel);
+
+    RegisterGameAudioTypes();
 }

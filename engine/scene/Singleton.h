@@ -14,20 +14,9 @@ namespace engine {
 template <class T>
 class Singleton {
 public:
-    static T* Instance() {
-        if (T* cached = s_Instance.Get()) return cached;
-        World* w = World::Current();
-        std::vector<T*> found;
-        if (w) found = w->FindObjectsOfType<T>(true);
-        if (found.empty()) {
-            // Objects torn down after the singleton still ask for it; that is no content error.
-            if (!w || !w->isTearingDown()) Log::Error("No Instance Found!");
-            return nullptr;
-        }
-        if (found.size() > 1) Log::Error("There should not be more than 1 instance of a singleton!");
-        s_Instance = found.front();
-        return found.front();
-    }
+    static T* Instance() { return Find(true); }
+    // Instance() for callers to which a scene without one is normal: no error line.
+    static T* InstanceIfAny() { return Find(false); }
     // True when Instance() yields an object.
     static bool isAlive() { return Instance() != nullptr; }
 
@@ -44,6 +33,21 @@ public:
     }
 
 private:
+    static T* Find(bool reportMissing) {
+        if (T* cached = s_Instance.Get()) return cached;
+        World* w = World::Current();
+        std::vector<T*> found;
+        if (w) found = w->FindObjectsOfType<T>(true);
+        if (found.empty()) {
+            // Objects torn down after the singleton still ask for it; that is no content error.
+            if (reportMissing && (!w || !w->isTearingDown())) Log::Error("No Instance Found!");
+            return nullptr;
+        }
+        if (found.size() > 1) Log::Error("There should not be more than 1 instance of a singleton!");
+        s_Instance = found.front();
+        return found.front();
+    }
+
     static inline Ref<T> s_Instance;
 };
 

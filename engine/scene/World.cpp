@@ -141,7 +141,12 @@ bool Later(const T& a, const T& b) {
 
 void World::ScheduleCall(Component& target, const Operation& op, double delay) {
     if (!(delay > 0)) {
-        m_NowCalls.push_back({m_Time, ++m_Seq, Ref<Component>(&target), &op});
+        // Filled in place: a temporary copied in stalls on its own just-written bytes.
+        DelayedCall& call = m_NowCalls.emplace_back();
+        call.due = m_Time;
+        call.seq = ++m_Seq;
+        call.target = Ref<Component>(&target);
+        call.op = &op;
         return;
     }
     m_Calls.push_back({m_Time + delay, ++m_Seq, Ref<Component>(&target), &op});

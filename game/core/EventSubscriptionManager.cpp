@@ -177,7 +177,8 @@ void EventSubscriptionManager::RaiseAtStage(void* context) {
         // a handler may subscribe or unsubscribe meanwhile.
         const size_t n = list->stages[k].entries.size();
         for (size_t i = 0; i < n && i < list->stages[k].entries.size(); ++i) {
-            const AUX::VoidDelegate::Entry e = list->stages[k].entries[i];
+            // Read in place (a copy stalls on its own bytes); the call reads all it needs first.
+            const AUX::VoidDelegate::Entry& e = list->stages[k].entries[i];
             if (e.IsAlive()) e.Invoke();
         }
         return;

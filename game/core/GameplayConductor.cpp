@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/runtime/Log.h"
+#include "game/audio/AudioManager.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelManager.h"
@@ -110,6 +111,7 @@ void GameplayConductor::Start() {
     }
     LoadLevelSequence();
     if (UILevelSelectPopulator* grid = UILevelSelectPopulator::Instance()) grid->PopulateLevelSelection();
+    if (AudioManager* audio = AudioManager::Instance()) audio->SetAudioToggles();
 }
 
 void GameplayConductor::LoadLevelSequence() {

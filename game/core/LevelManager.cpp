@@ -5,6 +5,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/anim/StageClipSetter.h"
+#include "game/audio/PerPuzzleAudioManager.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelAux.h"
@@ -84,6 +85,11 @@ void LevelManager::LoadLevel() {
     KorvoSingleton* korvo = KorvoSingleton::Instance();
     m_CurrentLevel = korvo ? korvo->GetLevelToLoad() : 0;
     InstantiateLevel();
+    if (PerPuzzleAudioManager* audio = PerPuzzleAudioManager::Instance()) {
+        const CompleteLevelData* data = LevelData();
+        const LevelPuzzlesData* puzzles = data ? data->m_LevelPuzzleData.Get() : nullptr;
+        audio->PlayAmbientClip(puzzles ? puzzles->AudioLoop() : engine::AssetRef<engine::AudioClip>{});
+    }
 }
 
 void LevelManager::LoadLevel(int _level) {
@@ -101,6 +107,8 @@ void LevelManager::ProceedToNextPuzzle() {
         engine::Log::Error("LevelManager: stage " + std::to_string(m_CurrentPuzzle) + " has no data; nothing to play");
         return;
     }
+    if (PerPuzzleAudioManager* audio = PerPuzzleAudioManager::Instance())
+        audio->PlayPuzzleLoopClip(entry->m_StartingPuzzleAudioLoop);
     movement->SetPerformAnimation(entry->m_AnimationDelay, entry->m_MovementDuration);
 }
 
@@ -115,14 +123,16 @@ void LevelManager::DoIncorrectAnimation() {
 }
 
 void LevelManager::CheckIfPlaySteps() {
-    // Only a stage with a choice has a steps loop; nothing plays it until the per-puzzle
-    // audio exists.
+    // Only a stage with a choice has a steps loop.
+    if (!HasButtonData()) return;
+    if (PerPuzzleAudioManager* audio = PerPuzzleAudioManager::Instance()) audio->PlayStepsLoop();
 }
 
 void LevelManager::OnAnimationFinished() {
     ++m_CurrentPuzzle;
     if (m_CurrentPuzzle < StageCount()) {
         if (PuzzleButtonsManager* buttons = PuzzleButtonsManager::Instance()) buttons->SetVisible();
+        if (PerPuzzleAudioManager* audio = PerPuzzleAudioManager::Instance()) audio->PlayLevelMusic();
     } else {
         ESM::Raise(&ESM::OnLevelEnd);
         DestroyCurrentInstance();

@@ -13,9 +13,10 @@ StagingTrace::Observer& ObserverSlot() {
 }
 }  // namespace
 
-void StagingTrace::SetObserver(Observer observer) { ObserverSlot() = std::move(observer); }
-
-bool StagingTrace::Enabled() { return static_cast<bool>(ObserverSlot()); }
+void StagingTrace::SetObserver(Observer observer) {
+    ObserverSlot() = std::move(observer);
+    s_On = static_cast<bool>(ObserverSlot());
+}
 
 std::string StagingTrace::PathOf(const engine::Component& component) {
     std::vector<const engine::Transform*> chain;
@@ -29,8 +30,8 @@ std::string StagingTrace::PathOf(const engine::Component& component) {
     return path;
 }
 
-void StagingTrace::Report(std::string_view kind, const engine::Component& component, int32_t stage,
-                          GameEventType event, const float* delay) {
+void StagingTrace::ReportNow(std::string_view kind, const engine::Component& component, int32_t stage,
+                             GameEventType event, const float* delay) {
     const Observer& observer = ObserverSlot();
     if (!observer) return;
     StagingFired fired;

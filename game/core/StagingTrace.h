@@ -25,10 +25,18 @@ class StagingTrace {
 public:
     using Observer = std::function<void(const StagingFired&)>;
     static void SetObserver(Observer observer);
-    static bool Enabled();
+    static bool Enabled() { return s_On; }
     // Reports `component` firing; does nothing (and builds nothing) without an observer.
+    // Inline, so the reactions of an untraced run pay one flag test.
     static void Report(std::string_view kind, const engine::Component& component, int32_t stage,
-                       GameEventType event, const float* delay = nullptr);
+                       GameEventType event, const float* delay = nullptr) {
+        if (s_On) ReportNow(kind, component, stage, event, delay);
+    }
     // "Root/Child/Object" of the object `component` sits on.
     static std::string PathOf(const engine::Component& component);
+
+private:
+    static void ReportNow(std::string_view kind, const engine::Component& component, int32_t stage,
+                          GameEventType event, const float* delay);
+    static inline bool s_On = false;
 };

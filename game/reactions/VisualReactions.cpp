@@ -3,6 +3,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/audio/AudioManager.h"
 #include "game/looks/QuilloLooks.h"
 #include "game/reactions/CharacterPartsReference.h"
 
@@ -297,6 +298,8 @@ void DelegatePlayOneShot::Start() {
 }
 
 void DelegatePlayOneShot::Execute() {
+    // A player who muted the sounds hears none, this source's included.
+    if (const AudioManager* audio = AudioManager::InstanceIfAny(); audio && audio->MutedSFX()) return;
     if (engine::AudioSource* source = aSource.Get(); source && clip) source->PlayOneShot(clip);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/content/Instantiate.h"
 #include "engine/runtime/Log.h"
+#include "game/audio/PerPuzzleAudioManager.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/KorvoSingleton.h"
 #include "game/core/LevelManager.h"
@@ -32,7 +33,9 @@ void PuzzleButtonsManager::Choose(eChoiceButton button) {
     m_ChoiceButton = button;
     m_IsCorrect = button == eChoiceButton::OptionA ? lm->CurrentStageIsOptionA() : lm->CurrentStageIsOptionB();
     ESM::Raise(m_IsCorrect ? &ESM::OnCorrectButtonPressed : &ESM::OnIncorrectButtonPressed);
-    // The option's clip plays through the per-puzzle audio once it exists.
+    if (PerPuzzleAudioManager* audio = PerPuzzleAudioManager::Instance())
+        audio->PlayOptionClip(button == eChoiceButton::OptionA ? lm->CurrentStageOptionClipA()
+                                                               : lm->CurrentStageOptionClipB());
 }
 
 void PuzzleButtonsManager::OptionA() { Choose(eChoiceButton::OptionA); }
@@ -48,6 +51,9 @@ void PuzzleButtonsManager::OptionPremium() {
         if (ESM* hub = ESM::Instance()) hub->SetPremiumOption(true);
         ESM::Raise(&ESM::OnPremiumButtonPressed);
         ESM::Raise(&ESM::OnCorrectButtonPressed);
+        LevelManager* lm = LevelManager::Instance();
+        PerPuzzleAudioManager* audio = PerPuzzleAudioManager::Instance();
+        if (lm && audio) audio->PlayOptionClip(lm->CurrentStageOptionClipPremium());
         return;
     }
     KorvoSingleton* korvo = KorvoSingleton::Instance();

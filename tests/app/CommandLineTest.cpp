@@ -14,9 +14,10 @@ namespace {
 TEST(CommandLineTest, GoodOptionsParse) {
     const auto r = quillo::ParseCommandLine({"--headless", "--dt=0.25", "--frames", "12", "--data-dir",
                                              "/tmp/q", "--setting", "MoneyMoney=500", "--level", "3",
-                                             "--inspect-every", "8", "Sun:Light:color", "Levels/Meadow/Crate",
-                                             "Quillo:Animator:override.Idle", "--trace", "-"});
+                                             "--audio-out", "run.wav", "--inspect-every", "8", "Sun:Light:color",
+                                             "Levels/Meadow/Crate", "Quillo:Animator:override.Idle", "--trace", "-"});
     ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.audioOut, "run.wav");
     EXPECT_EQ(r.options.inspectEvery, 8);
     EXPECT_EQ(r.options.inspectTargets,
               (std::vector<quillo::InspectTarget>{{"Sun", "Light", "color"},
@@ -62,6 +63,8 @@ TEST(CommandLineTest, BadOptionsGiveOneLine) {
         {"--inspect-every", "8", "Sun:color", "--trace", "-"},
         {"--inspect-every", "8", "Sun::color", "--trace", "-"},
         {"--inspect-every", "8", "Sun:Light:", "--trace", "-"},
+        {"--audio-out"},
+        {"--audio-out="},
     };
     for (const auto& args : bad) {
         const auto r = quillo::ParseCommandLine(args);

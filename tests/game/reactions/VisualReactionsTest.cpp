@@ -6,6 +6,7 @@
 #include "engine/content/Registry.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/AudioManager.h"
 #include "game/core/GameplayConductor.h"
 #include "game/core/LevelManager.h"
 #include "game/reactions/CharacterPartsReference.h"
@@ -257,6 +258,17 @@ TEST_F(VisualReactionTest, OneShotPlaysItsSourcesOwnClipOnlyWhenBothWereLeftUnse
     EXPECT_TRUE(own->GetComponent<engine::AudioSource>()->isPlaying());
     EXPECT_FALSE(given->GetComponent<engine::AudioSource>()->isPlaying())
         << "a designer's source without a clip";
+
+    // Muted sounds silence it too; unmuted it plays again.
+    auto* audio = Make(R"({"name": "Audio", "components": [{"type": "AudioManager"}, {"type": "AudioSources"}]})")
+                      ->GetComponent<AudioManager>();
+    own->GetComponent<engine::AudioSource>()->Stop();
+    audio->SetMuteSFX(true);
+    Fire();
+    EXPECT_FALSE(own->GetComponent<engine::AudioSource>()->isPlaying());
+    audio->SetMuteSFX(false);
+    Fire();
+    EXPECT_TRUE(own->GetComponent<engine::AudioSource>()->isPlaying());
 }
 
 TEST_F(VisualReactionTest, DialogueAsksTheQuestionUntilAChoiceAndAgainAfterAResetAndTimedLinesClose) {
