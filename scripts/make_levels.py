@@ -3,7 +3,8 @@
 button data, clips and tuning (content/Data/), the props offered at their puzzles (content/Props/,
 primitives combined into objects), their materials and the hero's per-level textures; adds a
 puzzle each to Harbor and Attic; and writes the level list (the loader scene) and the level count
-(project.json).
+(project.json). The levels' sounds it names (ambience, stage loops, option voices) are rendered by
+`scripts/make_audio.py levels`, whose level table lists the same levels and puzzles.
 
 Run it before scripts/make_phrases.py, which fills in each level's end card and speech lines, and
 after scripts/make_reaction_staging.py and scripts/make_motion_staging.py, which stage the first
@@ -972,8 +973,11 @@ def stages(n_puzzles):
                   "m_IncorrectAnimationDelay": 1, "m_IncorrectAnimationDuration": 1.5}
 
 
-def buttons(a, b, right, premium):
-    d = {"type": "PuzzleButtonsData", "m_OptionA": "Props/" + a, "m_OptionB": "Props/" + b}
+def buttons(level, key, a, b, right, premium):
+    """A puzzle's choice, with the option voices scripts/make_audio.py renders for it."""
+    voice = f"Audio/Levels/{level}/{key}_"
+    d = {"type": "PuzzleButtonsData", "m_ClipForOptionA": voice + "A", "m_ClipForOptionB": voice + "B",
+         "m_ClipForOptionPremium": voice + "Premium", "m_OptionA": "Props/" + a, "m_OptionB": "Props/" + b}
     if premium:
         d["m_OptionPremium"] = "Props/" + premium
     if "A" in right:
@@ -983,13 +987,18 @@ def buttons(a, b, right, premium):
     return d
 
 
-def puzzles_data(name, puzzles, first=0):
+def loop(level, stage):
+    """The stage loop scripts/make_audio.py renders for stage `stage` of `level`."""
+    return {"m_StartingPuzzleAudioLoop": f"Audio/Levels/{level}/Puzzle_{stage}"}
+
+
+def puzzles_data(name, puzzles):
     walk, step = stages(len(puzzles))
-    entries = [walk]
+    entries = [dict(loop(name, 0), **walk)]
     for k, p in enumerate(puzzles):
-        key = f"{name}_{k + 1 + first}"
-        write(f"Data/{key}.json", buttons(*p))
-        entries.append(dict(step, m_PuzzleButtonData="Data/" + key))
+        key = f"{name}_{k + 1}"
+        write(f"Data/{key}.json", buttons(name, key, *p))
+        entries.append(dict(loop(name, k + 1), m_PuzzleButtonData="Data/" + key, **step))
     return entries
 
 
@@ -1027,7 +1036,8 @@ def new_level(index, name, build, sky, light, ground, clips, looks):
                                       "m_LevelPuzzleData": f"Data/{name}_Puzzles",
                                       "m_LevelAnimationData": f"Data/{name}_Anim"}],
         "children": children}})
-    write(f"Data/{name}_Puzzles.json", {"type": "LevelPuzzlesData", "m_PuzzleData": puzzles_data(name, puzzles)})
+    write(f"Data/{name}_Puzzles.json", {"type": "LevelPuzzlesData", "m_LevelAudioLoop": f"Audio/Levels/{name}/Ambient",
+                                        "m_PuzzleData": puzzles_data(name, puzzles)})
     write(f"Data/{name}_Anim.json", {"type": "AnimationData", "puzzleClips": clips})
     tuning = {"type": "LevelNameAndTuningData", "m_LevelNameToLoad": name, "m_SkyboxColor": sky,
               "m_LightColor": light}
@@ -1062,9 +1072,9 @@ def extend(name, index, extra_puzzles, build):
     n = len(base) - 1 + len(extra_puzzles)
     walk, step = stages(n)
     for k, p in enumerate(extra_puzzles):
-        key = f"{name}_{len(base) + k}"
-        write(f"Data/{key}.json", buttons(*p))
-        base.append(dict(step, m_PuzzleButtonData="Data/" + key))
+        key = f"{name}_{len(base)}"
+        write(f"Data/{key}.json", buttons(name, key, *p))
+        base.append(dict(loop(name, len(base)), m_PuzzleButtonData="Data/" + key, **step))
     data["m_PuzzleData"] = base
     write(f"Data/{name}_Puzzles.json", data)
     kids = [c for c in level["root"]["children"] if c.get("name") not in ("Pivots", "Extra", "ExtraLists", "ExtraTemplates")]

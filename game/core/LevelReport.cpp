@@ -75,9 +75,13 @@ std::vector<LevelSummary> SummarizeLevels(std::vector<engine::Problem>& problems
                 const engine::Component* c = pc.prototype.get();
                 if (const auto* data = dynamic_cast<const CompleteLevelData*>(c); data && data->m_LevelPuzzleData) {
                     int k = 0;
+                    level.ambience = data->m_LevelPuzzleData->HasAudioLoop();
                     for (const PuzzleData& stage : data->m_LevelPuzzleData->Data()) {
+                        if (stage.m_StartingPuzzleAudioLoop) ++level.stageLoops;
                         const PuzzleButtonsData* buttons = stage.m_PuzzleButtonData.Get();
                         if (!buttons) continue;
+                        level.optionVoices += (buttons->ClipOptionA() ? 1 : 0) + (buttons->ClipOptionB() ? 1 : 0) +
+                                              (buttons->ClipOptionPremium() ? 1 : 0);
                         ++k;
                         if (buttons->CanUsePremium()) level.premium.push_back(k);
                         if (buttons->CorrectOptionA() && buttons->CorrectOptionB()) level.bothRight.push_back(k);
@@ -116,6 +120,8 @@ std::vector<LevelSummary> SummarizeLevels(std::vector<engine::Problem>& problems
 std::string FormatLevelSummary(const LevelSummary& level) {
     return "level " + std::to_string(level.index + 1) + " " + level.name + ": " + std::to_string(level.puzzles) +
            " puzzles (premium " + Numbers(level.premium) + "; both right " + Numbers(level.bothRight) + "), " +
-           std::to_string(level.lines) + " lines; reactions: " + Names(level.reactions) +
+           std::to_string(level.lines) + " lines; sounds: " + (level.ambience ? "ambience, " : "no ambience, ") +
+           std::to_string(level.stageLoops) + " stage loops, " + std::to_string(level.optionVoices) +
+           " option voices; reactions: " + Names(level.reactions) +
            "; actions: " + Names(level.actions) + "; texts missing: " + Names(level.missingTexts);
 }

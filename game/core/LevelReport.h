@@ -14,6 +14,8 @@ struct LevelSummary {
     int lines = 0;                   // the hero's speech lines (the level's dialog list)
     std::vector<int> premium;        // puzzles (numbered from 1) with a premium option
     std::vector<int> bothRight;      // puzzles where A and B are both right
+    bool ambience = false;           // the level's ambient loop is set
+    int stageLoops = 0, optionVoices = 0;  // stage entries with a loop, option clips set
     std::vector<std::string> reactions, actions;  // kind names, sorted, once each
     std::vector<std::string> missingTexts;        // "Phrases/X.json: VN", one per phrase and language
 };
@@ -24,5 +26,5 @@ struct LevelSummary {
 std::vector<LevelSummary> SummarizeLevels(std::vector<engine::Problem>& problems);
 
 // One line per level: "level 4 Bakery: 3 puzzles (premium 2; both right none), 3 lines;
-// reactions: ...; actions: ...; texts missing: none".
+// sounds: ambience, 4 stage loops, 9 option voices; reactions: ...; actions: ...; texts missing: none".
 std::string FormatLevelSummary(const LevelSummary& level);

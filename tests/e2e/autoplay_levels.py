@@ -11,8 +11,8 @@ import shutil
 import subprocess
 import sys
 
-# Warnings the game logs by design; none in this tree (the mute toggles' own lines join here).
-BY_DESIGN = []
+# Warnings the game logs by design: the music and sound mute toggles' own lines.
+BY_DESIGN = [r"^Subscribed Audio Toggle!$", r"^Update toggle!$", r"^On Toggle!$"]
 LEVELS = 12
 PUZZLES = [2, 4, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6]  # per level, as content/ has them
 SEEDS = (3, 11)

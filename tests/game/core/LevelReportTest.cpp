@@ -34,11 +34,13 @@ TEST_F(LevelReportTest, EachLevelOfTheListInPlayOrderWithItsKindsAndItsTextsMiss
     const std::vector<LevelSummary> levels = SummarizeLevels(problems);
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(FormatLevelSummary(levels[0]),
-              "level 1 Many: 4 puzzles (premium 3; both right 2), 2 lines; reactions: none; actions: none; "
+              "level 1 Many: 4 puzzles (premium 3; both right 2), 2 lines; sounds: no ambience, 0 stage loops, 0 "
+              "option voices; reactions: none; actions: none; "
               "texts missing: Phrases/Short.json: CN, Phrases/Short.json: SP, Phrases/Short.json: PT, Phrases/Short.json: RU, "
               "Phrases/Short.json: FR, Phrases/Short.json: VN");
     EXPECT_EQ(FormatLevelSummary(levels[1]),
-              "level 2 L1: 2 puzzles (premium none; both right none), 0 lines; reactions: DelegateDialogue, "
+              "level 2 L1: 2 puzzles (premium none; both right none), 0 lines; sounds: no ambience, 0 stage "
+              "loops, 0 option voices; reactions: DelegateDialogue, "
               "DelegateSkyboxColor; actions: n_Rotate; texts missing: Phrases/Short.json: CN, Phrases/Short.json: SP, Phrases/Short.json: PT, Phrases/Short.json: RU, "
               "Phrases/Short.json: FR, Phrases/Short.json: VN");
     // The same phrase in two levels is one problem per language, at the phrase's own file.
