@@ -490,14 +490,14 @@ def puzzle_loop(seed):
 
 LEVELS = {  # level -> (ambience, its puzzle asset names in stage order)
     "Meadow": ("birds", ["MeadowApple", "MeadowRope"]),
-    "Harbor": ("waves", ["HarborBalloon", "HarborKey", "HarborLantern", "Harbor_4"]),
-    "Attic": ("attic", ["AtticEither", "AtticRope", "Attic_3"]),
+    "Harbor": ("waves", ["HarborBalloon", "HarborKey", "HarborLantern"]),
+    "Attic": ("attic", ["AtticEither", "AtticRope"]),
 }
-# The later levels (scripts/make_levels.py) name their puzzles' button data "<Level>_<k>".
-for _level, _kind, _n in (("Bakery", "crackle", 3), ("Beach", "waves", 4), ("Snowfield", "wind", 4),
-                          ("Forest", "night", 4), ("Desert", "wind", 5), ("Garden", "rain", 5),
-                          ("Cave", "drips", 5), ("Lighthouse", "waves", 6), ("Castle", "hall", 6)):
-    LEVELS[_level] = (_kind, [f"{_level}_{k}" for k in range(1, _n + 1)])
+# The later levels (scripts/make_levels.py) share one stage loop and one set of option voices
+# among their puzzles: a level's sounds are decoded when it loads, and this keeps that within a
+# few milliseconds.
+LATER_LEVELS = {"Bakery": "crackle", "Beach": "waves", "Snowfield": "wind", "Forest": "night", "Desert": "wind",
+                "Garden": "rain", "Cave": "drips", "Lighthouse": "waves", "Castle": "hall"}
 
 
 def level_sounds():
@@ -511,6 +511,13 @@ def level_sounds():
                 c = Clip(0.6, False)
                 c.add(0, voice(260 + 40 * oi + 15 * pi, 3, 2000 + li * 100 + pi * 10 + oi, 1.0))
                 out["Levels/%s/%s_%s" % (level, name, option)] = c.normalise(0.55)
+    for li, (level, kind) in enumerate(LATER_LEVELS.items(), start=len(LEVELS)):
+        out["Levels/%s/Ambient" % level] = ambient(kind, 900 + li)
+        out["Levels/%s/Loop" % level] = puzzle_loop(1000 + li * 10)
+        for oi, option in enumerate(["A", "B", "Premium"]):
+            c = Clip(0.6, False)
+            c.add(0, voice(260 + 40 * oi + 15 * li, 3, 2000 + li * 100 + oi, 1.0))
+            out["Levels/%s/Option_%s" % (level, option)] = c.normalise(0.55)
     return out
 
 

@@ -973,9 +973,10 @@ def stages(n_puzzles):
                   "m_IncorrectAnimationDelay": 1, "m_IncorrectAnimationDuration": 1.5}
 
 
-def buttons(level, key, a, b, right, premium):
-    """A puzzle's choice, with the option voices scripts/make_audio.py renders for it."""
-    voice = f"Audio/Levels/{level}/{key}_"
+def buttons(level, key, a, b, right, premium, voices="Option"):
+    """A puzzle's choice, with the option voices scripts/make_audio.py renders: the level's own
+    ("Option", the later levels) or those of an earlier puzzle of the level."""
+    voice = f"Audio/Levels/{level}/{voices}_"
     d = {"type": "PuzzleButtonsData", "m_ClipForOptionA": voice + "A", "m_ClipForOptionB": voice + "B",
          "m_ClipForOptionPremium": voice + "Premium", "m_OptionA": "Props/" + a, "m_OptionB": "Props/" + b}
     if premium:
@@ -987,18 +988,18 @@ def buttons(level, key, a, b, right, premium):
     return d
 
 
-def loop(level, stage):
-    """The stage loop scripts/make_audio.py renders for stage `stage` of `level`."""
-    return {"m_StartingPuzzleAudioLoop": f"Audio/Levels/{level}/Puzzle_{stage}"}
+def loop(level, stage=None):
+    """The stage loop scripts/make_audio.py renders: the level's one, or that of stage `stage`."""
+    return {"m_StartingPuzzleAudioLoop": f"Audio/Levels/{level}/" + ("Loop" if stage is None else f"Puzzle_{stage}")}
 
 
 def puzzles_data(name, puzzles):
     walk, step = stages(len(puzzles))
-    entries = [dict(loop(name, 0), **walk)]
+    entries = [dict(loop(name), **walk)]
     for k, p in enumerate(puzzles):
         key = f"{name}_{k + 1}"
         write(f"Data/{key}.json", buttons(name, key, *p))
-        entries.append(dict(loop(name, k + 1), m_PuzzleButtonData="Data/" + key, **step))
+        entries.append(dict(loop(name), m_PuzzleButtonData="Data/" + key, **step))
     return entries
 
 
@@ -1060,9 +1061,11 @@ def new_level(index, name, build, sky, light, ground, clips, looks):
 
 # ---------------------------------------------------------------- the first three, one puzzle more each
 
-def extend(name, index, extra_puzzles, build):
+def extend(name, index, extra_puzzles, build, sounds=None):
     """Gives level `name` the puzzles after its staged ones: new pivots, stage data and an "Extra"
-    part of the level staged by `build` (kept apart from the other generators' "Staging")."""
+    part of the level staged by `build` (kept apart from the other generators' "Staging"). The new
+    puzzles take the stage loop and option voices of an earlier one, `sounds` = (stage, its button
+    data's name): more clips would be more to decode at each load of the level."""
     level = read(f"Levels/{name}.json")
     data = read(f"Data/{name}_Puzzles.json")
     base = [e for e in data["m_PuzzleData"] if "m_PuzzleButtonData" not in e or
@@ -1073,8 +1076,8 @@ def extend(name, index, extra_puzzles, build):
     walk, step = stages(n)
     for k, p in enumerate(extra_puzzles):
         key = f"{name}_{len(base)}"
-        write(f"Data/{key}.json", buttons(name, key, *p))
-        base.append(dict(loop(name, len(base)), m_PuzzleButtonData="Data/" + key, **step))
+        write(f"Data/{key}.json", buttons(name, key, *p, voices=sounds[1]))
+        base.append(dict(loop(name, sounds[0]), m_PuzzleButtonData="Data/" + key, **step))
     data["m_PuzzleData"] = base
     write(f"Data/{name}_Puzzles.json", data)
     kids = [c for c in level["root"]["children"] if c.get("name") not in ("Pivots", "Extra", "ExtraLists", "ExtraTemplates")]
@@ -1137,8 +1140,8 @@ def main():
         write(f"Props/{name}.json", {"type": "Template", "root": {"name": name, "children": parts}})
 
     extend("Meadow", 0, [], meadow_extra)
-    extend("Harbor", 1, [("Boat", "Cake", "A", None)], harbor_extra)
-    extend("Attic", 2, [("Fish", "Key", "B", None)], attic_extra)
+    extend("Harbor", 1, [("Boat", "Cake", "A", None)], harbor_extra, sounds=(1, "HarborLantern"))
+    extend("Attic", 2, [("Fish", "Key", "B", None)], attic_extra, sounds=(2, "AtticRope"))
     counts = []
     for k, spec in enumerate(NEW_LEVELS):
         counts.append(new_level(len(FIRST) + k, *spec))
