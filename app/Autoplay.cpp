@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIInput.h"
 #include "game/core/EventSubscriptionManager.h"
 #include "game/core/KorvoSingleton.h"
@@ -32,6 +33,15 @@ constexpr const char* kSoundToggle = "UI/Settings/Panel/SoundToggle";
 constexpr const char* kLevelSelect = "UI/MainMenu/LevelSelectButton";
 constexpr const char* kFirstLevel = "UI/LevelSelect/Scroll/Content/LevelButton1";
 constexpr const char* kMenu = "UI/EndOfLevel/Menu";
+constexpr const char* kRatePopup = "UI/RateUs";
+constexpr const char* kRate = "UI/RateUs/Panel/Rate";
+constexpr const char* kRateLater = "UI/RateUs/Panel/Close";
+
+bool Showing(const char* path) {
+    engine::GameObject* o = engine::GameObject::Find(path);
+    engine::CanvasGroup* group = o ? o->GetComponent<engine::CanvasGroup>() : nullptr;
+    return group && group->alpha() > 0 && group->interactable();
+}
 }  // namespace
 
 void AutoplayBot::Configure(uint64_t seed, int levelCount, std::optional<double> skill) {
@@ -198,6 +208,12 @@ void AutoplayBot::Act() {
             break;
         }
         case Next::Claim: {
+            // The rate-us popup over the end screen is answered first, one way or the other.
+            if (Showing(kRatePopup)) {
+                Press(Roll() % 2 ? kRate : kRateLater);
+                Plan(Next::Claim, 0.8);
+                break;
+            }
             // The doubled winnings, when the video offer is on the end screen.
             if (engine::GameObject::Find(kMultiply) && Roll() % 2 == 0) Press(kMultiply);
             Plan(Next::AfterLevel, 2.5);

@@ -1,5 +1,7 @@
 // quillo-content: checks a content folder and exports the JSON Schema of content files.
-//   quillo-content check [DIR]     every problem as "file: /pointer: message"; exit 0 clean, 1 not
+//   quillo-content check [DIR]     a line per level (its puzzles, staging kinds and texts missing a
+//                                  language), then every problem as "file: /pointer: message";
+//                                  exit 0 clean, 1 not
 //   quillo-content schema [FILE]   the schema to FILE (default: stdout)
 //   quillo-content properties [FILE]  what `inspect` lines read of each component, as Markdown
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "engine/content/Schema.h"
 #include "game/GameTypes.h"
 #include "game/actions/ActionListCheck.h"
+#include "game/core/LevelReport.h"
 #include "game/reactions/ReactionChecks.h"
 
 namespace {
@@ -85,6 +88,9 @@ int main(int argc, char** argv) {
             problems.push_back(std::move(p));
         // The reactions of each level, against the level's stages and state machines.
         for (engine::Problem& p : CheckLevelReactions()) problems.push_back(std::move(p));
+        // What each level holds, for its designer; a text missing a language is a problem too.
+        for (const LevelSummary& level : SummarizeLevels(problems))
+            std::printf("%s\n", FormatLevelSummary(level).c_str());
         for (const engine::Problem& p : problems) std::printf("%s\n", p.ToString().c_str());
         std::fprintf(stderr, "quillo-content: %s: %zu problem%s\n", dir.c_str(), problems.size(),
                      problems.size() == 1 ? "" : "s");

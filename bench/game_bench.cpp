@@ -1,8 +1,8 @@
 // Whole-game costs: steady frames of the real game headless (the main menu with the level grid,
 // a puzzle offered, a walk) and their heap allocations; how start-up, the level grid's build, a
 // level switch and a steady frame grow with content of 10, 100 and 1,000 levels (generated from
-// the bundled content); and the game process itself: start to first frame, and the bot's
-// autoplay against real time. Feed the JSON output to ratios.py.
+// the bundled content); each bundled level's load, warm and cold; and the game process itself:
+// start to first frame, and the bot's autoplay of every level against real time. Feed the JSON output to ratios.py.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -25,7 +25,9 @@
 #include "app/GameSession.h"
 #include "bench/CountingAllocator.h"
 #include "engine/scene/World.h"
+#include "engine/content/Resources.h"
 #include "game/core/EventSubscriptionManager.h"
+#include "game/core/LevelManager.h"
 #include "game/ui/LevelSelect.h"
 
 namespace {
@@ -227,6 +229,40 @@ void BM_GrowthLevelSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_GrowthLevelSwitch)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------- each bundled level
+
+// Loading bundled level N (0-based) as the level manager does it, then the postload and play
+// handlers and the frame that enables and starts its objects. Warm: its files already read (the
+// level played again); cold: every unused asset dropped first, so its template, data, props and
+// textures are read and compiled again, as at a level's first load in a run.
+void LevelLoad(benchmark::State& state, bool cold) {
+    const int level = static_cast<int>(state.range(0));
+    Run run(QUILLO_BENCH_CONTENT);
+    run.StepUntil(1.0);
+    LevelManager* lm = LevelManager::Instance();
+    if (!lm || level >= lm->GetMaxLevels()) std::abort();
+    const int other = level == 0 ? 1 : 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lm->LoadLevel(other);
+        run.world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+        if (cold) {
+            lm->LoadLevel(other);  // the level's own assets are unused now
+            engine::Resources::UnloadUnusedAssets();
+        }
+        state.ResumeTiming();
+        lm->LoadLevel(level);
+        ESM::Raise(&ESM::OnLevelPostload);
+        ESM::Raise(&ESM::OnPlayLevel);
+        run.world().Step(static_cast<float>(quillo::kHeadlessFrameTime));
+    }
+    state.SetLabel(lm->CurrentLevelInstance() ? lm->CurrentLevelInstance()->name() : "?");
+}
+void BM_LevelLoadWarm(benchmark::State& state) { LevelLoad(state, false); }
+void BM_LevelLoadCold(benchmark::State& state) { LevelLoad(state, true); }
+BENCHMARK(BM_LevelLoadWarm)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadCold)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
+
 void BM_GrowthSteadyFrame(benchmark::State& state) {
     Run run(ContentWithLevels(static_cast<int>(state.range(0))));
     SteadyFrames(state, run, 3.0);
@@ -301,7 +337,7 @@ void BM_ProcessAutoplay(benchmark::State& state) {
             state.SkipWithError("the autoplay failed");
             return;
         }
-        // "autoplay: 3 of 3 levels finished in 54.656 s of game time; ..."
+        // "autoplay: 12 of 12 levels finished in 294.219 s of game time; ..."
         std::ifstream in(summary);
         std::string line;
         double seconds = 0;

@@ -18,6 +18,7 @@ import os
 import random
 import struct
 import subprocess
+import sys
 import tempfile
 import wave
 
@@ -448,10 +449,32 @@ def ambient(kind, seed):
             t = rnd.uniform(0, 8)
             c.add(t, chirp(1400, 900, 0.35, 0.1))
             c.add(t + 0.4, chirp(1300, 800, 0.3, 0.08))
-    else:  # attic: a slow old clock and a creak now and then
+    elif kind == "attic":  # a slow old clock and a creak now and then
         for k in range(8):
             c.add(k * 1.0, tick(0.25 if k % 2 == 0 else 0.18))
         c.add(rnd.uniform(1, 7), chirp(180, 140, 0.5, 0.12))
+    elif kind == "crackle":  # an oven's fire
+        for k in range(40):
+            c.add(rnd.uniform(0, 7.9), noise_hit(3000 + k, 0.05, 0.01, True, rnd.uniform(0.1, 0.35)))
+    elif kind == "wind":  # gusts over snow or sand
+        for _ in range(2):
+            t = rnd.uniform(0, 6)
+            c.add(t, chirp(300, 500, 1.8, 0.05))
+    elif kind == "night":  # crickets
+        for _ in range(10):
+            t = rnd.uniform(0, 7.5)
+            for k in range(3):
+                c.add(t + k * 0.06, chirp(4200, 4300, 0.03, 0.12))
+    elif kind == "rain":  # a patter of drops
+        for k in range(90):
+            c.add(rnd.uniform(0, 7.95), noise_hit(4000 + k, 0.03, 0.006, True, rnd.uniform(0.05, 0.2)))
+    elif kind == "drips":  # water dripping in a cave
+        for _ in range(6):
+            c.add(rnd.uniform(0, 7.6), chirp(1300, 600, 0.08, 0.25))
+    elif kind == "hall":  # a castle hall: a far bell
+        c.add(rnd.uniform(0.5, 2), bell(hz("G4"), 1.5, 0.2))
+    else:
+        raise ValueError("no ambience " + kind)
     return c.normalise(0.25)
 
 
@@ -470,6 +493,11 @@ LEVELS = {  # level -> (ambience, its puzzle asset names in stage order)
     "Harbor": ("waves", ["HarborBalloon", "HarborKey", "HarborLantern"]),
     "Attic": ("attic", ["AtticEither", "AtticRope"]),
 }
+# The later levels (scripts/make_levels.py) share one stage loop and one set of option voices
+# among their puzzles: a level's sounds are decoded when it loads, and this keeps that within a
+# few milliseconds.
+LATER_LEVELS = {"Bakery": "crackle", "Beach": "waves", "Snowfield": "wind", "Forest": "night", "Desert": "wind",
+                "Garden": "rain", "Cave": "drips", "Lighthouse": "waves", "Castle": "hall"}
 
 
 def level_sounds():
@@ -483,6 +511,13 @@ def level_sounds():
                 c = Clip(0.6, False)
                 c.add(0, voice(260 + 40 * oi + 15 * pi, 3, 2000 + li * 100 + pi * 10 + oi, 1.0))
                 out["Levels/%s/%s_%s" % (level, name, option)] = c.normalise(0.55)
+    for li, (level, kind) in enumerate(LATER_LEVELS.items(), start=len(LEVELS)):
+        out["Levels/%s/Ambient" % level] = ambient(kind, 900 + li)
+        out["Levels/%s/Loop" % level] = puzzle_loop(1000 + li * 10)
+        for oi, option in enumerate(["A", "B", "Premium"]):
+            c = Clip(0.6, False)
+            c.add(0, voice(260 + 40 * oi + 15 * li, 3, 2000 + li * 100 + oi, 1.0))
+            out["Levels/%s/Option_%s" % (level, option)] = c.normalise(0.55)
     return out
 
 
@@ -499,8 +534,10 @@ def write(rel, clip, tmp):
 
 
 def main():
+    # "levels": only the levels' sounds, which need oggenc and not FluidSynth.
+    only_levels = sys.argv[1:] == ["levels"]
     with tempfile.TemporaryDirectory() as tmp:
-        for group in (music(tmp), effects(), level_sounds()):
+        for group in ((level_sounds(),) if only_levels else (music(tmp), effects(), level_sounds())):
             for rel, clip in group.items():
                 write(rel if "/" in rel else "Music/" + rel, clip, tmp)
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the character's animation content into content/Anim/Quillo/: the state machine, its six
-generic clips (the slots the stage clip setter overrides) and two stage variants, and one
-AnimationData per bundled level naming the variants for some stages.
+generic clips (the slots the stage clip setter overrides) and the stage variants, and the
+AnimationData of the first three levels (scripts/make_levels.py writes the others').
 
 Every clip keys the same channels of "Rig" (position x and y, scale y), so a state never
 leaves another state's pose behind. Run again after changing a motion; the files are committed."""
@@ -50,6 +50,16 @@ CLIPS = {
     # Stage variants.
     "Cheer": clip(0.6, False, [(0, 0)], [(0, 0), (0.3, 0.8), (0.6, 0)], [(0, 0.85), (0.15, 1.15), (0.6, 1)]),
     "Tiptoe": clip(0.5, True, [(0, 0)], [(0, 0.05), (0.25, 0.12), (0.5, 0.05)], [(0, 1.05), (0.5, 1.05)]),
+    # A proud walk: long bobs.
+    "Strut": clip(0.6, True, [(0, 0)], [(0, 0), (0.3, 0.25), (0.6, 0)], [(0, 1.05), (0.3, 0.95), (0.6, 1.05)]),
+    # Teeth chattering: a quick small shake that goes on.
+    "Shiver": clip(0.8, False, [(0, 0), (0.05, 0.05), (0.1, -0.05), (0.15, 0.05), (0.2, -0.05), (0.25, 0.05),
+                                (0.3, -0.05), (0.35, 0.05), (0.4, -0.05), (0.8, 0)], [(0, 0)], [(0, 0.95)]),
+    # Flat on the floor.
+    "Slump": clip(0.6, False, [(0, 0)], [(0, 0), (0.6, -0.2)], [(0, 1), (0.2, 1.1), (0.6, 0.6)]),
+    # A bow to the crowd: the premium choice on a stage.
+    "Bow": clip(0.9, False, [(0, 0)], [(0, 0), (0.3, 0.7), (0.6, 0), (0.9, 0)],
+                [(0, 0.9), (0.3, 1.15), (0.6, 0.7), (0.9, 1)]),
 }
 
 CONTROLLER = {
@@ -65,8 +75,10 @@ CONTROLLER = {
 # Per level, per stage entry: the clips that stage swaps in (others play the generic ones).
 LEVELS = {
     "Meadow": [{}, {}, {"c_correct": "Anim/Quillo/Cheer"}],
-    "Harbor": [{}, {"c_walkToTarget": "Anim/Quillo/Tiptoe"}, {}, {"c_correct": "Anim/Quillo/Cheer"}],
-    "Attic": [{"c_walkToTarget": "Anim/Quillo/Tiptoe"}, {}, {"c_correct": "Anim/Quillo/Cheer"}],
+    "Harbor": [{}, {"c_walkToTarget": "Anim/Quillo/Tiptoe"}, {}, {"c_correct": "Anim/Quillo/Cheer"},
+               {"c_walkToTarget": "Anim/Quillo/Strut", "c_incorrectConclusion": "Anim/Quillo/Slump"}],
+    "Attic": [{"c_walkToTarget": "Anim/Quillo/Tiptoe"}, {}, {"c_correct": "Anim/Quillo/Cheer"},
+              {"c_incorrectStart": "Anim/Quillo/Shiver"}],
 }
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the props' state machines and clips (content/Anim/Props/), a bell sound and a soot
-texture, the props' speech lines, the two camera timelines of the gameplay scene's hero (a follow
-shot and the premium close-up), and the "Staging" object of each bundled level: the props and
+texture, the two camera timelines of the gameplay scene's hero (a follow
+shot and the premium close-up), and the "Staging" object of the first three levels: the props and
 scene reactions that play each puzzle's right, wrong and premium outcomes.
 
 A level keeps everything else it has: only its child called "Staging" is replaced (it goes
@@ -104,13 +104,6 @@ CONTROLLERS = {
                          [{"m_Name": s, "m_Clip": f"Anim/Props/Staged/{s}", "m_Transitions": back_to("Idle")}
                           for s in STAGED],
                          dict({f"to{s}": s for s in STAGED}, toIdle="Idle")),
-}
-
-LINES = {
-    "Crow_Caw": ["Caw! Not that one!", "呱！不是那个！", "カァ！それじゃない！", "¡Cruac! ¡Ese no!", "Cróc! Esse não!",
-                 "Кар! Не то!", "Croa ! Pas celui-là !", "Quạ! Không phải cái đó!"],
-    "Owl_Ask": ["Which one will hold?", "哪个撑得住？", "どっちが持つかな？", "¿Cuál aguantará?", "Qual vai aguentar?",
-                "Что выдержит?", "Lequel tiendra ?", "Cái nào chịu được?"],
 }
 
 
@@ -313,9 +306,6 @@ def main():
         write(f"Anim/Props/Staged/{name}.json", clip(1, False, REST))
     for name, data in CONTROLLERS.items():
         write(f"Anim/Props/{name}.json", data)
-    for key, texts in LINES.items():
-        write(f"Phrases/{key}.json", {"type": "LanguageData", "m_Key": key, "m_Languages": texts,
-                                      "m_DiagBoxSize": [1, 1, 1]})
     os.makedirs(os.path.join(ROOT, "Audio"), exist_ok=True)
     with open(os.path.join(ROOT, "Audio", "Bell.wav"), "wb") as f:
         f.write(bell_wav())

@@ -213,6 +213,7 @@ public:
 
     // The end-of-level phrase in the current language ("" without one).
     std::string EndCard() const;
+    const LanguageData* EndCardData() const { return m_EndCard.Get(); }
     // Dialog of the puzzle at pivot `_puzzleIdx` (entry `_puzzleIdx` - 1); null when there
     // is none (also for a puzzle index of 0 or below, which has no dialog).
     const LanguageData* GetQuilloDialog(int _puzzleIdx) const;
