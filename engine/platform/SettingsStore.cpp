@@ -303,6 +303,14 @@ void SettingsStore::SetInt(std::string_view key, int value) {
     } else {
         m_Values.emplace(std::string(key), Entry{value, stored});
     }
+    // Inside a write batch the value reaches the disk with the batch; if the batch is lost, the
+    // next SetInt of this value must write it again.
+    if (stored) {
+        WriteBatch::OnLost(m_Db, [this, name = std::string(key), value] {
+            auto lost = m_Values.find(name);
+            if (lost != m_Values.end() && lost->second.value == value) lost->second.stored = false;
+        });
+    }
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
