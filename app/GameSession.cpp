@@ -76,7 +76,7 @@ int GameSession::Open() {
     if (!m_Settings) return Fail(4, error);
     engine::SettingsStore::SetCurrent(m_Settings.get());
     // What start-up writes (tables, ids, seeded values) commits once, when Open returns.
-    engine::WriteBatch batch(m_Settings->Handle());
+    engine::WriteBatch batch(m_Settings ? m_Settings->Handle() : nullptr);
     for (const auto& [key, value] : opt.settings) m_Settings->SetInt(key, value);
 
     // The keys and ad-unit ids: the content's ad configuration, key by key overridden by
@@ -179,7 +179,7 @@ int GameSession::Start() {
         if (m_Trace.IsOpen()) m_Trace.Write({{"haptic", "Success"}});
         return false;  // no rumble device here
     });
-    engine::WriteBatch batch(m_Settings->Handle());
+    engine::WriteBatch batch(m_Settings ? m_Settings->Handle() : nullptr);
     if (!m_World->LoadSceneNow(0))
         return Fail(3,
                     m_Project->sceneError().empty() ? "the content has no scene 0" : m_Project->sceneError());
@@ -192,7 +192,7 @@ std::optional<int> GameSession::Step() {
     {
         // A frame's writes (a level's end: progress, coins, its tracking events) are one
         // transaction, on disk before the frame is shown.
-        engine::WriteBatch batch(m_Settings->Handle());
+        engine::WriteBatch batch(m_Settings ? m_Settings->Handle() : nullptr);
         m_World->Step(static_cast<float>(m_FrameTime));
     }
     if (m_World->sceneLoadFailed()) return Fail(3, m_Project->sceneError());
