@@ -93,6 +93,30 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path* movedTo
 
 std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
 
+// How far the write-ahead log is grown up front.
+constexpr sqlite3_int64 kLogPresize = 512 * 1024;
+
+// Every commit syncs the write-ahead log. While the log grows, each of those syncs also commits
+// the file's new size to the file system's journal, which costs about as much again; grown up
+// front (with zeros, which SQLite reads as the end of the log, as it does the stale frames of a
+// reused log), a commit's sync writes its frames only. Done under the write lock, so no other
+// connection appends meanwhile. Failures only lose the speed-up.
+void PresizeLog(sqlite3* db) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    sqlite3_file* log = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log != nullptr &&
+        log->pMethods != nullptr && log->pMethods->xFileSize(log, &size) == SQLITE_OK && size < kLogPresize) {
+        static const char zeros[64 * 1024] = {};
+        for (sqlite3_int64 at = size; at < kLogPresize;) {
+            const int n = static_cast<int>(std::min<sqlite3_int64>(sizeof zeros, kLogPresize - at));
+            if (log->pMethods->xWrite(log, zeros, n, at) != SQLITE_OK) break;
+            at += n;
+        }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 // SQLite's integrity report comes in lines; our messages must stay one line each.
 std::string OneLine(std::string text) {
     for (char& c : text) {
@@ -191,6 +215,7 @@ SettingsStore::Outcome SettingsStore::TryOpen(const std::filesystem::path& file,
     if (outcome != Outcome::Ok) return outcome;
     persistWal = 0;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
+    PresizeLog(db);
     *store = std::move(opened);
     return outcome;
 }
