@@ -17,6 +17,7 @@
 #include "engine/platform/Links.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/Sqlite.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
@@ -84,6 +85,8 @@ int GameSession::Open() {
     m_Settings = engine::SettingsStore::Open(engine::SettingsFile(dataDir), &error);
     if (!m_Settings) return Fail(4, error);
     engine::SettingsStore::SetCurrent(m_Settings.get());
+    // What start-up writes (tables, ids, seeded values) commits once, when Open returns.
+    engine::WriteBatch batch(m_Settings ? m_Settings->Handle() : nullptr);
     for (const auto& [key, value] : opt.settings) m_Settings->SetInt(key, value);
 
     // The keys and ad-unit ids: the content's ad configuration, key by key overridden by
@@ -198,6 +201,7 @@ int GameSession::Start() {
         if (m_Trace.IsOpen()) m_Trace.Write({{"haptic", "Success"}});
         return false;  // no rumble device here
     });
+    engine::WriteBatch batch(m_Settings ? m_Settings->Handle() : nullptr);
     if (!m_World->LoadSceneNow(0))
         return Fail(3,
                     m_Project->sceneError().empty() ? "the content has no scene 0" : m_Project->sceneError());
@@ -207,7 +211,12 @@ int GameSession::Start() {
 
 std::optional<int> GameSession::Step() {
     if (m_Options.frames && static_cast<long>(m_World->frameCount()) >= *m_Options.frames) return 0;
-    m_World->Step(static_cast<float>(m_FrameTime));
+    {
+        // A frame's writes (a level's end: progress, coins, its tracking events) are one
+        // transaction, on disk before the frame is shown.
+        engine::WriteBatch batch(m_Settings ? m_Settings->Handle() : nullptr);
+        m_World->Step(static_cast<float>(m_FrameTime));
+    }
     if (m_World->sceneLoadFailed()) return Fail(3, m_Project->sceneError());
     if (!m_World->fatalContent().empty()) return Fail(3, m_World->fatalContent());
     if (m_Bot && m_Bot->Done()) return 0;

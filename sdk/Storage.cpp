@@ -146,7 +146,8 @@ void Storage::AddPlayed(int level) {
 
 void Storage::ReplacePlayed(const std::set<int>& played) {
     if (!m_Ok) return;
-    Statement begin(m_Db, "BEGIN IMMEDIATE", Statement::Report::Quiet);
+    // A savepoint, not BEGIN: it also nests inside a write batch that is already open.
+    Statement begin(m_Db, "SAVEPOINT replace_played", Statement::Report::Quiet);
     if (!begin.Run()) {
         Log::Error("sdk: could not save the played levels (kept for this run only): " + begin.LastError());
         return;
@@ -157,12 +158,14 @@ void Storage::ReplacePlayed(const std::set<int>& played) {
              Write(m_InsertPlayed, "level " + std::to_string(*it) + " as played");
         if (!ok) m_InsertPlayed.Reset();
     }
-    Statement end(m_Db, ok ? "COMMIT" : "ROLLBACK", Statement::Report::Quiet);
+    if (!ok) Statement(m_Db, "ROLLBACK TO replace_played", Statement::Report::Quiet).Run();
+    Statement end(m_Db, "RELEASE replace_played", Statement::Report::Quiet);
     if (!end.Run()) {
         Log::Error(std::string("sdk: could not ") + (ok ? "commit" : "roll back") +
                    " the played levels: " + end.LastError());
-        // A failed COMMIT can leave the transaction open; later writes must not join it.
-        if (sqlite3_get_autocommit(m_Db) == 0) Statement(m_Db, "ROLLBACK", Statement::Report::Quiet).Run();
+        // A failed release can leave the transaction open; later writes must not join it.
+        if (sqlite3_get_autocommit(m_Db) == 0 && !engine::WriteBatch::IsOpen(m_Db))
+            Statement(m_Db, "ROLLBACK", Statement::Report::Quiet).Run();
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The SDK's own tables in the settings database: level progress, a few flags, and the tracking
-// events and ad impressions it was sent. Writes go through at once (each its own transaction);
-// a failed write is logged and the value still holds for this run.
+// events and ad impressions it was sent. Writes go through at once (each its own transaction,
+// or the open WriteBatch's); a failed write is logged and the value still holds for this run.
 #include <sqlite3.h>
 
 #include <optional>

@@ -35,13 +35,14 @@ bool StartsWith(std::span<const unsigned char> b, size_t at, const char* tag) {
 
 // ---------------------------------------------------------------- WAV
 
-#if defined(__EMSCRIPTEN__)
 uint32_t Le32(std::span<const unsigned char> b, size_t at) {
     return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
 }
 uint16_t Le16(std::span<const unsigned char> b, size_t at) {
     return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
+
+#if defined(__EMSCRIPTEN__)
 
 // The browser build has no SDL: PCM (8, 16, 24, 32 bit) and 32-bit float WAV read here, with
 // the native build's rule that a data chunk shorter than its header says is an error.
@@ -120,7 +121,37 @@ bool DecodeWav(std::span<const unsigned char> bytes, PcmBuffer& out, std::string
 }
 
 #else
+// The common case read here, so a headless run never loads SDL for its bell: a plain 44-byte
+// header of 16-bit PCM, mono or stereo, whose data runs to the end of the file in whole frames.
+// Anything else goes to SDL. The samples come out as SDL's conversion gives them (x / 32768).
+bool DecodePlainWav16(std::span<const unsigned char> b, PcmBuffer& out) {
+    constexpr size_t kHeader = 44;
+    if (b.size() < kHeader || b.size() > static_cast<size_t>(INT_MAX)) return false;
+    if (!StartsWith(b, 0, "RIFF") || !StartsWith(b, 8, "WAVE") || !StartsWith(b, 12, "fmt ") ||
+        !StartsWith(b, 36, "data"))
+        return false;
+    const uint32_t channels = Le16(b, 22), rate = Le32(b, 24);
+    const uint32_t dataSize = Le32(b, 40);
+    const uint32_t blockAlign = channels * 2;
+    const bool plain = Le32(b, 4) == b.size() - 8 && Le32(b, 16) == 16 && Le16(b, 20) == 1 &&
+                       (channels == 1 || channels == 2) && rate > 0 && rate <= 384000 &&
+                       Le32(b, 28) == rate * blockAlign && Le16(b, 32) == blockAlign && Le16(b, 34) == 16 &&
+                       dataSize == b.size() - kHeader && dataSize % blockAlign == 0 &&
+                       dataSize / blockAlign <= static_cast<uint64_t>(kMaxFrames);
+    if (!plain) return false;
+    const size_t frames = dataSize / blockAlign;
+    out.channels = static_cast<int>(channels);
+    out.frequency = static_cast<int>(rate);
+    out.frames = static_cast<int64_t>(frames);
+    out.samples.resize(frames * channels);
+    const unsigned char* p = b.data() + kHeader;
+    for (size_t i = 0; i < out.samples.size(); ++i, p += 2)
+        out.samples[i] = static_cast<float>(static_cast<int16_t>(p[0] | p[1] << 8)) * (1.0f / 32768.0f);
+    return true;
+}
+
 bool DecodeWav(std::span<const unsigned char> bytes, PcmBuffer& out, std::string& error) {
+    if (DecodePlainWav16(bytes, out)) return true;
     if (bytes.size() > static_cast<size_t>(INT_MAX)) {
         error = "WAV file too large";
         return false;

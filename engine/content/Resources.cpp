@@ -52,6 +52,23 @@ void LogProblem(const Problem& p) {
 
 bool IsWithinRoot(const fs::path& file) {
     std::error_code ec;
+    // Asset paths have no '.' or '..' parts, so only a link below the root can lead out:
+    // without one (the usual case), the file is inside and the real paths need no lookup.
+    const fs::path& base = S().root;
+    const fs::path rel = file.lexically_relative(base);
+    if (!rel.empty() && *rel.begin() != "..") {
+        fs::path at = base;
+        bool linked = false;
+        for (const fs::path& part : rel) {
+            at /= part;
+            const fs::file_status st = fs::symlink_status(at, ec);
+            if (ec || fs::is_symlink(st)) {
+                linked = true;
+                break;
+            }
+        }
+        if (!linked) return true;
+    }
     // The root's real path is looked up once per root.
     if (S().realRoot.empty()) S().realRoot = fs::canonical(S().root, ec);
     if (ec) {

@@ -1,5 +1,5 @@
-// SDL2 loaded on first use instead of linked: a headless run never calls SDL (the bundled
-// content has no WAV files; the window and its sound are desktop only), so it never maps the
+// SDL2 loaded on first use instead of linked: a headless run never calls SDL (AudioClip reads
+// plain 16-bit WAV itself; the window and its sound are desktop only), so it never maps the
 // dozens of libraries SDL2 needs. Each SDL function the engine, the front ends and their tests
 // call is defined here with SDL's own declaration and forwards to the loaded library; without
 // one it fails the way SDL reports failures, and SDL_GetError says why.

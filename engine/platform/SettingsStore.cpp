@@ -230,6 +230,30 @@ int PageSize(sqlite3* db) {
 
 std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
 
+// How far the write-ahead log is grown up front.
+constexpr sqlite3_int64 kLogPresize = 512 * 1024;
+
+// Every commit syncs the write-ahead log. While the log grows, each of those syncs also commits
+// the file's new size to the file system's journal, which costs about as much again; grown up
+// front (with zeros, which SQLite reads as the end of the log, as it does the stale frames of a
+// reused log), a commit's sync writes its frames only. Done under the write lock, so no other
+// connection appends meanwhile. Failures only lose the speed-up.
+void PresizeLog(sqlite3* db) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    sqlite3_file* log = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log != nullptr &&
+        log->pMethods != nullptr && log->pMethods->xFileSize(log, &size) == SQLITE_OK && size < kLogPresize) {
+        static const char zeros[64 * 1024] = {};
+        for (sqlite3_int64 at = size; at < kLogPresize;) {
+            const int n = static_cast<int>(std::min<sqlite3_int64>(sizeof zeros, kLogPresize - at));
+            if (log->pMethods->xWrite(log, zeros, n, at) != SQLITE_OK) break;
+            at += n;
+        }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 // SQLite's integrity report comes in lines; our messages must stay one line each.
 std::string OneLine(std::string text) {
     for (char& c : text) {
@@ -370,6 +394,7 @@ SettingsStore::Outcome SettingsStore::TryOpen(const std::filesystem::path& file,
     if (outcome != Outcome::Ok) return outcome;
     persistWal = 0;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
+    PresizeLog(db);
     *store = std::move(opened);
     return outcome;
 }
@@ -477,6 +502,12 @@ void SettingsStore::SetInt(std::string_view key, int value) {
     bool stored = m_Upsert.BindText(1, key) && m_Upsert.BindInt(2, value) && m_Upsert.Run();
     if (stored) {
         it->second.stored = true;
+        // Inside a write batch the value reaches the disk with the batch; if the batch is lost,
+        // the next SetInt of this value must write it again.
+        WriteBatch::OnLost(m_Db, [this, name = std::string(key), value] {
+            auto lost = m_Values.find(name);
+            if (lost != m_Values.end() && lost->second.value == value) lost->second.stored = false;
+        });
         return;
     }
     const std::string failure = m_Upsert.LastError();
@@ -512,7 +543,9 @@ void SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::RecoverAfter(int code, const std::string& failure) {
-    return MeansDamaged(code) && sqlite3_get_autocommit(m_Db) != 0 && Recover(failure);
+    // A caller's own transaction is the caller's to end; the game's write batch is given up.
+    const bool free = sqlite3_get_autocommit(m_Db) != 0 || WriteBatch::IsOpen(m_Db);
+    return MeansDamaged(code) && free && Recover(failure);
 }
 
 bool SettingsStore::Recover(const std::string& failure) {
@@ -522,6 +555,9 @@ bool SettingsStore::Recover(const std::string& failure) {
         bool& flag;
         ~Done() { flag = false; }
     } done{m_Recovering};
+    // The rebuild replaces the file's pages, which an open transaction holds: the batch goes
+    // first (its settings are in memory and rewritten below; its other rows are reported lost).
+    WriteBatch::Abandon(m_Db, "the database is damaged and is being rebuilt");
 
     // The values in memory are the truth (the write that just failed included); the other
     // modules' tables keep what still reads. The connection stays, so their statements do too.

@@ -1,7 +1,8 @@
 #pragma once
 // The player's settings: 32-bit integers under text keys, kept in an SQLite database.
 // Every change is written through before the setter returns, so a value survives a crash
-// right after it was set. Reads come from an in-memory copy loaded at open.
+// right after it was set; inside a WriteBatch (Sqlite.h) on its database, once the batch has
+// committed. Reads come from an in-memory copy loaded at open.
 // Single-threaded: use a store from one thread only.
 #include <sqlite3.h>
 

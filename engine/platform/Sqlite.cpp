@@ -150,6 +150,8 @@ Statement::StepResult Statement::Step() {
         Unprepared("run");
         return StepResult::Error;
     }
+    const bool writes = WriteBatch::IsOpen(m_Db) && sqlite3_stmt_readonly(m_Stmt) == 0;
+    if (writes) WriteBatch::BeforeWrite(m_Db);
     int rc = sqlite3_step(m_Stmt);
     if (rc == SQLITE_ROW) {
         m_HasRow = true;
@@ -157,6 +159,7 @@ Statement::StepResult Statement::Step() {
     }
     if (rc == SQLITE_DONE) return StepResult::Done;
     Fail(rc, "\"" + StatementText(m_Stmt) + "\" failed");
+    if (writes) WriteBatch::AfterFailedWrite(m_Db);
     return StepResult::Error;
 }
 
@@ -224,6 +227,110 @@ std::string Statement::ColumnText(int col) const {
     int bytes = sqlite3_column_bytes(m_Stmt, col);
     if (text == nullptr || bytes <= 0) return {};
     return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+}
+
+// ---------------------------------------------------------------- write batches
+
+namespace {
+WriteBatch* s_Batch = nullptr;  // the innermost open batch
+
+// Runs a transaction statement directly: these never touch the open batch.
+int Exec(sqlite3* db, const char* sql, std::string* error) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK && error != nullptr) *error = message != nullptr ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    return rc;
+}
+}  // namespace
+
+WriteBatch::WriteBatch(sqlite3* db) : m_Db(db) {
+    if (s_Batch != nullptr && s_Batch->m_Db == db) {
+        m_Outer = s_Batch;  // joins it: the outer batch commits
+        return;
+    }
+    if (s_Batch != nullptr) {
+        Log::Error("sqlite: a write batch on " + DatabaseName(db) + " while one on " +
+                   DatabaseName(s_Batch->m_Db) + " is open; its writes commit one by one");
+        m_Db = nullptr;
+        return;
+    }
+    if (db != nullptr && sqlite3_get_autocommit(db) != 0) s_Batch = this;
+    else m_Db = nullptr;  // inside a transaction of the caller's: that one decides
+}
+
+WriteBatch::~WriteBatch() {
+    if (m_Outer != nullptr || s_Batch != this) return;
+    Commit();
+    s_Batch = nullptr;
+}
+
+bool WriteBatch::IsOpen(sqlite3* db) {
+    const WriteBatch* b = s_Batch;
+    return b != nullptr && b->m_Db == db && db != nullptr;
+}
+
+bool WriteBatch::OnLost(sqlite3* db, std::function<void()> callback) {
+    if (!IsOpen(db)) return false;
+    s_Batch->m_OnLost.push_back(std::move(callback));
+    return true;
+}
+
+void WriteBatch::BeforeWrite(sqlite3* db) {
+    WriteBatch* b = s_Batch;
+    if (b == nullptr || b->m_Db != db || b->m_Begun) return;
+    // A transaction the caller began itself (savepoints included) is left to the caller.
+    if (sqlite3_get_autocommit(db) == 0) return;
+    std::string error;
+    if (Exec(db, "BEGIN IMMEDIATE", &error) == SQLITE_OK) {
+        b->m_Begun = true;
+    } else {
+        // The write goes ahead on its own and commits as it did before batches.
+        Log::Warning("sqlite: cannot begin a write batch on " + DatabaseName(db) + ": " + error);
+    }
+}
+
+void WriteBatch::AfterFailedWrite(sqlite3* db) {
+    WriteBatch* b = s_Batch;
+    if (b == nullptr || b->m_Db != db || !b->m_Begun) return;
+    if (sqlite3_get_autocommit(db) == 0) return;  // only that statement was undone
+    b->m_Begun = false;
+    b->Lost("SQLite rolled the transaction back after a failed write");
+}
+
+bool WriteBatch::Abandon(sqlite3* db, const std::string& why) {
+    WriteBatch* b = s_Batch;
+    if (b == nullptr || b->m_Db != db || !b->m_Begun) return false;
+    b->m_Begun = false;
+    if (sqlite3_get_autocommit(db) == 0) Exec(db, "ROLLBACK", nullptr);
+    b->Lost(why);
+    return true;
+}
+
+bool WriteBatch::Commit() {
+    if (m_Outer != nullptr) return true;
+    if (s_Batch != this || !m_Begun) {
+        m_OnLost.clear();
+        return true;
+    }
+    m_Begun = false;
+    std::string error;
+    if (Exec(m_Db, "COMMIT", &error) == SQLITE_OK) {
+        m_OnLost.clear();
+        return true;
+    }
+    // A failed COMMIT can leave the transaction open; later writes must not join it.
+    if (sqlite3_get_autocommit(m_Db) == 0) Exec(m_Db, "ROLLBACK", nullptr);
+    Lost("commit failed: " + error);
+    return false;
+}
+
+void WriteBatch::Lost(const std::string& why) {
+    Log::Error("sqlite: the batched writes to " + DatabaseName(m_Db) + " were not saved (" + why +
+               "); they last for this run only");
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(m_OnLost);
+    for (auto& f : callbacks) f();
 }
 
 }  // namespace engine

@@ -4,8 +4,10 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -79,6 +81,45 @@ private:
     // Failures are recorded from const column getters too.
     mutable int m_LastCode = SQLITE_OK;
     mutable std::string m_LastError;
+};
+
+// Groups the writes made on `db` while it is open into one transaction, which Commit (or the
+// destructor) commits and syncs: one sync for a whole logical change instead of one per write.
+// A write made inside a batch is on disk once the batch has committed, not when its statement
+// returns. The transaction begins at the first write, so a batch without writes costs nothing.
+// One batch is open at a time (a nested one on the same database only joins it); single-threaded.
+class WriteBatch {
+public:
+    explicit WriteBatch(sqlite3* db);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // Commits what was written so far; false (logged) when it did not reach the disk. The batch
+    // stays open for further writes.
+    bool Commit();
+
+    // True while a batch is open on `db`.
+    static bool IsOpen(sqlite3* db);
+    // Called, in the order added, when writes made in the open batch on `db` are lost (a failed
+    // commit, or SQLite rolling the transaction back after a failed write); the callbacks are
+    // dropped when the batch commits or closes. False (and nothing is added) without a batch.
+    static bool OnLost(sqlite3* db, std::function<void()> callback);
+    // Begins the transaction of the batch open on `db`, if any, before a write (Statement calls it).
+    static void BeforeWrite(sqlite3* db);
+    // After a failed write: when SQLite has rolled the batch's transaction back, its writes are lost.
+    static void AfterFailedWrite(sqlite3* db);
+    // Rolls back the transaction of the batch open on `db` (its writes are reported lost), so a
+    // damaged database can be rebuilt; later writes begin a new one. False when none was begun.
+    static bool Abandon(sqlite3* db, const std::string& why);
+
+private:
+    void Lost(const std::string& why);
+
+    sqlite3* m_Db = nullptr;
+    WriteBatch* m_Outer = nullptr;  // the batch this one joined (nested), or null
+    bool m_Begun = false;
+    std::vector<std::function<void()>> m_OnLost;
 };
 
 // Name of the database file behind `db` for messages (":memory:" when it has none).

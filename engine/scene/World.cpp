@@ -253,6 +253,8 @@ void World::WaitTimer(RoutinePromise* p, double seconds) {
     HeapUp(m_Timers.size() - 1);
 }
 
+void World::EnqueueGrowing(std::vector<RoutinePromise*>& queue, RoutinePromise* p) { queue.push_back(p); }
+
 void World::Unqueue(RoutinePromise* p) {
     switch (p->kind) {
         case WaitKind::Seconds:
@@ -278,10 +280,14 @@ void World::Unqueue(RoutinePromise* p) {
 void World::RunRoutinePhase() {
     // Routines that asked for the next frame in an earlier frame (the batch is filled at
     // the end of each frame, so a wait begun during this frame is not in it).
-    for (size_t i = 0; i < m_NextFrameBatch.size(); ++i) {
-        RoutinePromise* p = m_NextFrameBatch[i];
+    // Routines resumed here queue into m_NextFrame, never into this batch, and a stop only
+    // clears entries: the batch neither grows nor moves while it runs. An entry already run
+    // needs no clearing either: its routine's wait kind says it is not waiting in the batch.
+    RoutinePromise* const* batch = m_NextFrameBatch.data();
+    const size_t count = m_NextFrameBatch.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutinePromise* p = batch[i];
         if (!p) continue;
-        m_NextFrameBatch[i] = nullptr;
         p->kind = WaitKind::None;
         ResumeRoutine(p);
     }

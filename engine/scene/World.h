@@ -178,18 +178,21 @@ private:
         if (root->finished || root->cancelled) root->Handle().destroy();
     }
     void WaitTimer(detail::RoutinePromise* p, double seconds);
-    void WaitNextFrame(detail::RoutinePromise* p) {
+    // Inlined into every routine's body: growing the queue stays out of line, so the body
+    // saves few registers per suspension.
+    void WaitNextFrame(detail::RoutinePromise* p) { Enqueue(m_NextFrame, p, detail::WaitKind::NextFrame); }
+    void WaitEndOfFrame(detail::RoutinePromise* p) { Enqueue(m_EndOfFrame, p, detail::WaitKind::EndOfFrame); }
+    void Enqueue(std::vector<detail::RoutinePromise*>& queue, detail::RoutinePromise* p, detail::WaitKind kind) {
         p->world = this;
-        p->kind = detail::WaitKind::NextFrame;
-        p->queueIndex = static_cast<uint32_t>(m_NextFrame.size());
-        m_NextFrame.push_back(p);
+        p->kind = kind;
+        p->queueIndex = static_cast<uint32_t>(queue.size());
+        if (queue.size() != queue.capacity()) [[likely]]
+            queue.push_back(p);
+        else
+            EnqueueGrowing(queue, p);
     }
-    void WaitEndOfFrame(detail::RoutinePromise* p) {
-        p->world = this;
-        p->kind = detail::WaitKind::EndOfFrame;
-        p->queueIndex = static_cast<uint32_t>(m_EndOfFrame.size());
-        m_EndOfFrame.push_back(p);
-    }
+    [[gnu::noinline]] static void EnqueueGrowing(std::vector<detail::RoutinePromise*>& queue,
+                                                 detail::RoutinePromise* p);
     void Unqueue(detail::RoutinePromise* p);
     void HeapUp(size_t i);
     void HeapDown(size_t i);

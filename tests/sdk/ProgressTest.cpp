@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/Sqlite.h"
 #include "engine/scene/World.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tests/sdk/SdkTestUtil.h"
@@ -130,6 +131,44 @@ TEST_F(SdkProgressTest, DamageFoundByAnSdkWriteRebuildsTheDatabase) {
     GameApplication& again = Start();
     EXPECT_TRUE(again.PlayedLevel(0));
     EXPECT_EQ(again.GetLevelIndex(), 1);
+}
+
+TEST_F(SdkProgressTest, DamageFoundInsideAFramesWriteBatchRebuildsWithTheBatchsSettings) {
+    engine::test::TempDir dir;
+    const auto file = dir.Path() / "settings.db";
+    std::string error;
+    m_Store = engine::SettingsStore::Open(file, &error);
+    ASSERT_NE(m_Store, nullptr) << error;
+    engine::SettingsStore::SetCurrent(m_Store.get());
+    GameApplication& app = Start();
+    app.SaveLevel();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA writable_schema=ON;"
+                           "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = "
+                           "'sdk_played_levels') WHERE name = 'sqlite_autoindex_sdk_state_1';"
+                           "PRAGMA writable_schema=OFF; PRAGMA schema_version = 1000;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    m_Log.Clear();
+    {
+        engine::WriteBatch frame(m_Store->Handle());
+        m_Store->SetInt("MoneyMoney", 300);  // in the batch's transaction
+        app.SetLevelToPlay(2);               // finds the damage: the batch is given up, the file rebuilt
+    }
+    EXPECT_TRUE(m_Log.Has(LogLevel::Error, "was damaged"));
+    EXPECT_TRUE(m_Log.Has(LogLevel::Error, "were not saved")) << "the given-up batch says so";
+    m_Log.Clear();
+    app.SetLevelToPlay(1);
+    EXPECT_EQ(m_Log.Count(LogLevel::Error), 0) << "the rebuilt file takes writes again";
+    m_App.reset();
+    m_Store = engine::SettingsStore::Open(file, &error);
+    ASSERT_NE(m_Store, nullptr) << error;
+    EXPECT_EQ(m_Log.Count(LogLevel::Error), 0) << "the rebuilt file passes the open-time check";
+    EXPECT_EQ(m_Store->GetInt("MoneyMoney"), 300) << "the batch's setting was rewritten from memory";
 }
 
 TEST_F(SdkProgressTest, ConfiguredProgressReplacesTheStoredOne) {

@@ -48,6 +48,32 @@ TEST(AudioClipTest, WavSampleFormatsDecodeToFloat) {
     }
 }
 
+// A plain 16-bit file is read without SDL; one with an extra chunk still goes through SDL.
+// Both must give the very same samples.
+TEST(AudioClipTest, PlainSixteenBitWavMatchesTheGeneralDecoder) {
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << channels << " ch");
+        std::vector<float> values = test::Sine(300, channels, 22050, 512, 0.9f);
+        values.insert(values.end(), {-1.f, 1.f, 0.f, -0.f});
+        const std::vector<unsigned char> plain = MakeWav(channels, 22050, WavEncoding::S16, values);
+        // The same file with an empty "LIST" chunk between the format and the data.
+        std::vector<unsigned char> listed(plain.begin(), plain.begin() + 36);
+        for (unsigned char c : {'L', 'I', 'S', 'T', '\0', '\0', '\0', '\0'}) listed.push_back(c);
+        listed.insert(listed.end(), plain.begin() + 36, plain.end());
+        const uint32_t riff = static_cast<uint32_t>(listed.size() - 8);
+        for (int i = 0; i < 4; ++i) listed[4 + i] = static_cast<unsigned char>(riff >> (8 * i));
+        std::string w1, w2;
+        const auto a = DecodeBytes(plain, w1);
+        const auto b = DecodeBytes(listed, w2);
+        EXPECT_EQ(w1, "");
+        EXPECT_EQ(w2, "");
+        ASSERT_EQ(a->channels(), b->channels());
+        EXPECT_EQ(a->frequency(), b->frequency());
+        ASSERT_EQ(a->samples(), b->samples());
+        EXPECT_EQ(a->pcm()->samples, b->pcm()->samples);
+    }
+}
+
 TEST(AudioClipTest, OggVorbisDecodesWithItsLengthRateAndChannels) {
     std::string warning;
     const auto clip = AudioClip::Load(kOggTone, warning);

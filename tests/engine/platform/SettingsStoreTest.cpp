@@ -13,6 +13,7 @@
 
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/Sqlite.h"
 #include "engine/runtime/Log.h"
 #include "tests/engine/platform/FaultyVfs.h"
 #include "tests/engine/platform/TempDir.h"
@@ -373,6 +374,65 @@ TEST_F(SettingsStoreTest, OutOfRangeStoredValuesReadClampedWithAWarning) {
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(log.Count(LogLevel::Warning, "'Huge'"), 0);
     EXPECT_EQ(store->GetInt("Huge"), INT_MAX);
+}
+
+// A batch's writes reach the disk together when it commits: a killed process keeps what its
+// committed batches wrote and nothing of the one still open.
+TEST_F(SettingsStoreTest, BatchedWritesAreOnDiskWhenTheBatchCommits) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto store = SettingsStore::Open(File(), &error);
+        if (store == nullptr) _exit(3);
+        {
+            WriteBatch batch(store->Handle());
+            store->SetInt("Coins", 10);
+            {
+                WriteBatch nested(store->Handle());  // joins; the outer one commits
+                store->SetInt("Level", 2);
+            }
+            if (sqlite3_get_autocommit(store->Handle()) != 0) _exit(4);  // still one open transaction
+        }
+        WriteBatch open(store->Handle());
+        store->SetInt("Coins", 99);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    LogCapture log;
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("Coins"), 10);
+    EXPECT_EQ(store->GetInt("Level"), 2);
+    EXPECT_EQ(log.Lines().size(), 0u);
+}
+
+// A batch that cannot commit is logged, and its values are written again by the next SetInt.
+TEST_F(SettingsStoreTest, LostBatchLogsAndItsValuesAreWrittenAgain) {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    LogCapture log;
+    {
+        WriteBatch batch(store->Handle());
+        store->SetInt("Coins", 50);
+        // A commit hook that refuses turns the commit into a rollback.
+        sqlite3_commit_hook(store->Handle(), [](void*) { return 1; }, nullptr);
+        EXPECT_FALSE(batch.Commit());
+        sqlite3_commit_hook(store->Handle(), nullptr, nullptr);
+    }
+    EXPECT_GE(log.Count(LogLevel::Error, "not saved"), 1);
+    EXPECT_EQ(store->GetInt("Coins"), 50);
+    log.Clear();
+    store->SetInt("Coins", 50);
+    EXPECT_EQ(log.Lines().size(), 0u);
+    store.reset();
+    store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("Coins"), 50);
 }
 
 TEST_F(SettingsStoreTest, FailedWriteLogsOneErrorAndHoldsForThisRun) {
