@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/platform/SettingsStore.h"
@@ -93,6 +94,21 @@ TEST_F(SdkProgressTest, ProgressSurvivesReopeningTheDatabase) {
     EXPECT_EQ(m_Log.Count(LogLevel::Error), 0);
 }
 
+// Another hand points the SDK state's key index at the played levels' b-tree: a damage the
+// open-time check cannot see, found by the next write to the state.
+void PointStateIndexAtPlayedLevels(const std::filesystem::path& file) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA writable_schema=ON;"
+                           "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = "
+                           "'sdk_played_levels') WHERE name = 'sqlite_autoindex_sdk_state_1';"
+                           "PRAGMA writable_schema=OFF; PRAGMA schema_version = 1000;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+}
+
 TEST_F(SdkProgressTest, DamageFoundByAnSdkWriteRebuildsTheDatabase) {
     engine::test::TempDir dir;
     const auto file = dir.Path() / "settings.db";
@@ -104,17 +120,7 @@ TEST_F(SdkProgressTest, DamageFoundByAnSdkWriteRebuildsTheDatabase) {
     GameApplication& app = Start();
     app.SaveLevel();
     ASSERT_TRUE(app.SetLevelToPlay(2));
-    // Another hand points the SDK state's key index at the played levels' b-tree.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "PRAGMA writable_schema=ON;"
-                           "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = "
-                           "'sdk_played_levels') WHERE name = 'sqlite_autoindex_sdk_state_1';"
-                           "PRAGMA writable_schema=OFF; PRAGMA schema_version = 1000;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    PointStateIndexAtPlayedLevels(file);
 
     m_Log.Clear();
     app.SetLevelToPlay(3);  // found damaged: this write is lost, and says so
@@ -142,16 +148,7 @@ TEST_F(SdkProgressTest, DamageFoundInsideAFramesWriteBatchRebuildsWithTheBatchsS
     engine::SettingsStore::SetCurrent(m_Store.get());
     GameApplication& app = Start();
     app.SaveLevel();
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "PRAGMA writable_schema=ON;"
-                           "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = "
-                           "'sdk_played_levels') WHERE name = 'sqlite_autoindex_sdk_state_1';"
-                           "PRAGMA writable_schema=OFF; PRAGMA schema_version = 1000;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    PointStateIndexAtPlayedLevels(file);
 
     m_Log.Clear();
     {
