@@ -180,6 +180,9 @@ void Mixer::Process(float* out, int64_t frames) {
 
 bool Mixer::RunVoice(const PcmBuffer& clip, Cursor& cur, uint64_t step, bool loop, float gain, float* out,
                      int64_t frames) const {
+    // Samples still encoded are not heard (the game decodes a clip before it can be).
+    if (out && clip.samples.size() < static_cast<size_t>(clip.frames) * static_cast<size_t>(clip.channels))
+        out = nullptr;
     int64_t done = 0;
     while (done < frames) {
         if (clip.frames <= 0) return false;  // an empty clip ends at once, looping or not

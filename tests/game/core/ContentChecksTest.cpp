@@ -85,14 +85,14 @@ const Case kCases[] = {
      },
      "Levels/Meadow.json", "", "LoadGameplayOnKorvoLoad on 'Meadow' inside a level"},
     {"LevelCountAWord",
-     [](const fs::path& c) { Replace(c / "project.json", "\"levelCount\": 3", "\"levelCount\": \"three\""); },
+     [](const fs::path& c) { Replace(c / "project.json", "\"levelCount\": 12", "\"levelCount\": \"twelve\""); },
      "project.json", "/settings/levelCount", "expected a whole number"},
     {"LevelCountNegative",
-     [](const fs::path& c) { Replace(c / "project.json", "\"levelCount\": 3", "\"levelCount\": -5"); },
+     [](const fs::path& c) { Replace(c / "project.json", "\"levelCount\": 12", "\"levelCount\": -5"); },
      "project.json", "/settings/levelCount", "out of range"},
     {"MoreLevelsThanTunings",
-     [](const fs::path& c) { Replace(c / "project.json", "\"levelCount\": 3", "\"levelCount\": 4"); },
-     "project.json", "/settings/levelCount", "levelCount 4 is more than the 3 levels"},
+     [](const fs::path& c) { Replace(c / "project.json", "\"levelCount\": 12", "\"levelCount\": 13"); },
+     "project.json", "/settings/levelCount", "levelCount 13 is more than the 12 levels"},
     {"NoPlayer",
      [](const fs::path& c) {
          Replace(c / "Scenes/Gameplay.json", "\"tag\": \"Player\"", "\"tag\": \"Untagged\"");
