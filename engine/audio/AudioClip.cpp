@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -325,7 +326,11 @@ bool ProbeOgg(std::span<const unsigned char> b, PcmBuffer& out) {
     return false;
 }
 
+std::atomic<bool> g_DecodeOnLoad{false};
+
 }  // namespace
+
+void AudioClip::SetDecodeOnLoad(bool now) { g_DecodeOnLoad = now; }
 
 void EnsureSamples(const PcmBuffer& pcm) {
     if (!pcm.encoded) return;
@@ -414,7 +419,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, st
         reason = "cannot read the file; the clip is empty";
     } else {
         auto pcm = std::make_shared<PcmBuffer>();
-        if (StartsWith(bytes, 0, "OggS") && ProbeOgg(bytes, *pcm)) {
+        if (!g_DecodeOnLoad && StartsWith(bytes, 0, "OggS") && ProbeOgg(bytes, *pcm)) {
             // Decoding is most of a level's load and many sounds are never heard: it waits.
             clip = std::make_shared<AudioClip>();
             pcm->encoded = std::make_shared<const EncodedPcm>(EncodedPcm{std::move(bytes), file.stem().string()});

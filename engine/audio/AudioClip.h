@@ -30,6 +30,9 @@ public:
     // Reads and decodes a file, naming the clip after it; like Decode, `warning` says what
     // is wrong (the caller names the file: the content loader gives its asset path).
     static std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string& warning);
+    // Load decodes Ogg files at once when set (for content checks, which must find damage
+    // anywhere in a stream); by default it leaves them for EnsureSamples.
+    static void SetDecodeOnLoad(bool now);
 
     // Length in seconds (samples / frequency).
     float length() const;

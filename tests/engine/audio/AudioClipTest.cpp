@@ -101,6 +101,14 @@ TEST(AudioClipTest, OggFilesDecodeWhenFirstNeededToTheSameSamples) {
     EnsureSamples(*broken->pcm());
     EXPECT_EQ(broken->pcm()->samples.size(), static_cast<size_t>(broken->samples() * broken->channels()));
     EXPECT_EQ(log.Count(LogLevel::Warning, "'Broken'"), 1);
+
+    // Content checks decode at once, so the damage is found when the file is read.
+    AudioClip::SetDecodeOnLoad(true);
+    warning.clear();
+    const auto checked = AudioClip::Load(file, warning);
+    AudioClip::SetDecodeOnLoad(false);
+    EXPECT_NE(warning, "");
+    EXPECT_TRUE(checked->empty());
 }
 
 TEST(AudioClipTest, ClipsMadeInCodeKeepWholeFrames) {
