@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/Inspector.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/content/Checker.h"
 #include "engine/content/ContentType.h"
 #include "engine/content/EngineTypes.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
     if (command == "check") {
         const std::string dir = argc == 3 ? argv[2] : "content";
+        engine::AudioClip::SetDecodeOnLoad(true);  // damage anywhere in a sound is a problem
         auto problems = engine::CheckContent(dir);
         for (engine::Problem& p : CheckActionLists(engine::Resources::Root()))
             problems.push_back(std::move(p));

@@ -82,11 +82,14 @@ fs::path ContentWithLevels(int levels) {
 // One headless run of the game on `content` with a fresh data folder and an optional script.
 struct Run {
     std::unique_ptr<quillo::GameSession> session;
-    explicit Run(const fs::path& content, const std::string& script = {}) {
+    // `heard`: the mix is written to a WAV file in the data folder, so every sound that can be
+    // heard is decoded and mixed, as for a player.
+    explicit Run(const fs::path& content, const std::string& script = {}, bool heard = false) {
         quillo::Options o;
         o.headless = true;
         o.contentDir = content.string();
         o.dataDir = TempDir("data").string();
+        if (heard) o.audioOut = (fs::path(o.dataDir) / "mix.wav").string();
         if (!script.empty()) {
             o.inputFile = (fs::path(o.dataDir) / "script.txt").string();
             std::ofstream(o.inputFile) << script;
@@ -235,9 +238,9 @@ BENCHMARK(BM_GrowthLevelSwitch)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::k
 // handlers and the frame that enables and starts its objects. Warm: its files already read (the
 // level played again); cold: every unused asset dropped first, so its template, data, props and
 // textures are read and compiled again, as at a level's first load in a run.
-void LevelLoad(benchmark::State& state, bool cold) {
+void LevelLoad(benchmark::State& state, bool cold, bool heard = false) {
     const int level = static_cast<int>(state.range(0));
-    Run run(QUILLO_BENCH_CONTENT);
+    Run run(QUILLO_BENCH_CONTENT, {}, heard);
     run.StepUntil(1.0);
     LevelManager* lm = LevelManager::Instance();
     if (!lm || level >= lm->GetMaxLevels()) std::abort();
@@ -262,6 +265,9 @@ void BM_LevelLoadWarm(benchmark::State& state) { LevelLoad(state, false); }
 void BM_LevelLoadCold(benchmark::State& state) { LevelLoad(state, true); }
 BENCHMARK(BM_LevelLoadWarm)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelLoadCold)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
+// Cold, with the mix written out: the sounds the level starts are decoded too.
+void BM_LevelLoadColdHeard(benchmark::State& state) { LevelLoad(state, true, true); }
+BENCHMARK(BM_LevelLoadColdHeard)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 
 void BM_GrowthSteadyFrame(benchmark::State& state) {
     Run run(ContentWithLevels(static_cast<int>(state.range(0))));
@@ -276,7 +282,9 @@ BENCHMARK(BM_GrowthSteadyFrame)->Arg(10)->Arg(100)->Arg(1000);
 double RunProcess(const std::vector<std::string>& args, double* cpu = nullptr,
                   const char* out = "/dev/null") {
     std::vector<char*> argv;
-    std::string exe = QUILLO_BENCH_EXE;
+    // QUILLO_BENCH_GAME names another build of the game, to set two builds side by side.
+    const char* other = std::getenv("QUILLO_BENCH_GAME");
+    std::string exe = other && *other ? other : QUILLO_BENCH_EXE;
     argv.push_back(exe.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
@@ -325,14 +333,22 @@ BENCHMARK(BM_ProcessFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The bot plays the bundled levels: game time over wall time, start-up included; its settings on
 // the disk, as a player's are.
-void BM_ProcessAutoplay(benchmark::State& state) {
+// Heard: the mix is written too (to memory where /dev/shm is), so every sound that can be heard
+// is decoded and mixed.
+void ProcessAutoplay(benchmark::State& state, bool heard) {
     double game = 0, wall = 0, cpuTotal = 0;
     for (auto _ : state) {
         const std::string data = TempDir("auto", true).string();
         const std::string summary = data + "/summary.txt";
+        std::vector<std::string> args = {"--headless", "--autoplay=3", "--data-dir", data};
+        const fs::path mix = heard ? TempDir("mix") : fs::path();
+        if (heard) {
+            args.push_back("--audio-out");
+            args.push_back((mix / "mix.wav").string());
+        }
         double cpu = 0;
-        const double s =
-            RunProcess({"--headless", "--autoplay=3", "--data-dir", data}, &cpu, summary.c_str());
+        const double s = RunProcess(args, &cpu, summary.c_str());
+        if (heard) fs::remove_all(mix);  // some 60 MB
         if (s < 0) {
             state.SkipWithError("the autoplay failed");
             return;
@@ -353,7 +369,10 @@ void BM_ProcessAutoplay(benchmark::State& state) {
     state.counters["times_real_time"] = wall > 0 ? game / wall : 0;
     state.counters["times_real_time_cpu"] = cpuTotal > 0 ? game / cpuTotal : 0;
 }
+void BM_ProcessAutoplay(benchmark::State& state) { ProcessAutoplay(state, false); }
+void BM_ProcessAutoplayHeard(benchmark::State& state) { ProcessAutoplay(state, true); }
 BENCHMARK(BM_ProcessAutoplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProcessAutoplayHeard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -302,7 +303,88 @@ bool DecodeOgg(std::span<const unsigned char> bytes, PcmBuffer& out, std::string
     return ok;
 }
 
+uint64_t Le64(std::span<const unsigned char> b, size_t at) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// Reads what a stream's pages tell without decoding it: channels and rate from its
+// identification header, its length from the granule position of its end-of-stream page.
+// False for anything unusual (several logical streams, no end page, no length), which is
+// then decoded at once, so that the reader's own errors apply.
+bool ProbeOgg(std::span<const unsigned char> b, PcmBuffer& out) {
+    if (b.size() > static_cast<size_t>(INT_MAX)) return false;
+    size_t at = 0;
+    uint32_t serial = 0;
+    for (bool first = true; at + 27 <= b.size(); first = false) {
+        if (!StartsWith(b, at, "OggS") || b[at + 4] != 0) return false;
+        const unsigned flags = b[at + 5];
+        const size_t segments = b[at + 26];
+        if (at + 27 + segments > b.size()) return false;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += b[at + 27 + i];
+        const size_t start = at + 27 + segments;
+        const size_t end = start + body;
+        if (end > b.size()) return false;
+        const uint32_t pageSerial = static_cast<uint32_t>(b[at + 14]) | static_cast<uint32_t>(b[at + 15]) << 8 |
+                                    static_cast<uint32_t>(b[at + 16]) << 16 |
+                                    static_cast<uint32_t>(b[at + 17]) << 24;
+        if (first) {
+            // The identification header alone on the first page: type 1, "vorbis", version 0.
+            if (!(flags & 0x02) || body < 30 || b[start] != 1 || !StartsWith(b, start + 1, "vorbis")) return false;
+            for (size_t i = 7; i < 11; ++i)
+                if (b[start + i] != 0) return false;
+            const int channels = b[start + 11];
+            const uint32_t rate = static_cast<uint32_t>(b[start + 12]) | static_cast<uint32_t>(b[start + 13]) << 8 |
+                                  static_cast<uint32_t>(b[start + 14]) << 16 |
+                                  static_cast<uint32_t>(b[start + 15]) << 24;
+            if (channels < 1 || channels > kMaxChannels || rate < 1 || rate > INT_MAX) return false;
+            out.channels = channels;
+            out.frequency = static_cast<int>(rate);
+            serial = pageSerial;
+        } else if (pageSerial != serial || (flags & 0x02)) {
+            return false;
+        }
+        if (flags & 0x04) {
+            const uint64_t granule = Le64(b, at + 6);
+            if (granule == 0 || granule > static_cast<uint64_t>(kMaxFrames)) return false;
+            out.frames = static_cast<int64_t>(granule);
+            return true;
+        }
+        at = end;
+    }
+    return false;
+}
+
+std::atomic<bool> g_DecodeOnLoad{false};
+
 }  // namespace
+
+void AudioClip::SetDecodeOnLoad(bool now) { g_DecodeOnLoad = now; }
+
+void EnsureSamples(const PcmBuffer& pcm) {
+    if (!pcm.encoded) return;
+    // Made writable by Load; nothing reads the samples before this returns.
+    auto& buffer = const_cast<PcmBuffer&>(pcm);
+    const std::shared_ptr<const EncodedPcm> encoded = std::move(buffer.encoded);
+    buffer.encoded.reset();
+    PcmBuffer decoded;
+    std::string error;
+    const size_t want = static_cast<size_t>(pcm.frames) * static_cast<size_t>(pcm.channels);
+    if (!DecodeOgg(encoded->bytes, decoded, error)) {
+        Log::Warning("Audio clip '" + encoded->name + "': " + error + "; it plays as silence");
+        decoded.samples.clear();
+    } else if (decoded.channels != pcm.channels || decoded.frequency != pcm.frequency) {
+        Log::Warning("Audio clip '" + encoded->name + "': its stream changes format; it plays as silence");
+        decoded.samples.clear();
+    } else if (decoded.frames != pcm.frames) {
+        Log::Warning("Audio clip '" + encoded->name + "': " + std::to_string(decoded.frames) +
+                     " samples where its pages say " + std::to_string(pcm.frames) + "; it keeps that length");
+    }
+    decoded.samples.resize(want, 0.f);
+    buffer.samples = std::move(decoded.samples);
+}
 
 AudioClip::AudioClip() : m_Pcm(EmptyPcm()) {}
 
@@ -367,7 +449,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, st
         clip = std::make_shared<AudioClip>();
         reason = "cannot read the file; the clip is empty";
     } else {
-        clip = Decode(bytes, reason);
+        auto pcm = std::make_shared<PcmBuffer>();
+        if (!g_DecodeOnLoad && StartsWith(bytes, 0, "OggS") && ProbeOgg(bytes, *pcm)) {
+            // Decoding is most of a level's load and many sounds are never heard: it waits.
+            clip = std::make_shared<AudioClip>();
+            pcm->encoded = std::make_shared<const EncodedPcm>(EncodedPcm{std::move(bytes), file.stem().string()});
+            clip->m_Pcm = std::move(pcm);
+        } else {
+            clip = Decode(bytes, reason);
+        }
     }
     clip->SetName(file.stem().string());
     if (!reason.empty()) warning = reason;

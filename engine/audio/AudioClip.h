@@ -1,7 +1,8 @@
 #pragma once
 // A sound asset: decoded float samples with their rate and channel count. Loaded from WAV
 // or Ogg Vorbis files, or made in code. A file that cannot be decoded gives an empty
-// clip (no samples), which plays as silence and ends at once.
+// clip (no samples), which plays as silence and ends at once. An Ogg Vorbis file is only
+// checked and measured when read; its samples are decoded when first needed (EnsureSamples).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,9 @@ public:
     // Reads and decodes a file, naming the clip after it; like Decode, `warning` says what
     // is wrong (the caller names the file: the content loader gives its asset path).
     static std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string& warning);
+    // Load decodes Ogg files at once when set (for content checks, which must find damage
+    // anywhere in a stream); by default it leaves them for EnsureSamples.
+    static void SetDecodeOnLoad(bool now);
 
     // Length in seconds (samples / frequency).
     float length() const;
@@ -37,11 +41,17 @@ public:
     int frequency() const { return m_Pcm->frequency; }
     int channels() const { return m_Pcm->channels; }
     bool empty() const { return m_Pcm->frames == 0; }
-    // The decoded samples, shared with the mixer.
+    // The samples, shared with the mixer; they may still be encoded (see EnsureSamples).
     const std::shared_ptr<const PcmBuffer>& pcm() const { return m_Pcm; }
 
 private:
     std::shared_ptr<const PcmBuffer> m_Pcm;
 };
+
+// Decodes `pcm`'s samples if they are still encoded (at most once; game thread only). A
+// stream that turns out damaged, or longer or shorter than its pages said, keeps the length
+// it was read with, as silence where samples are missing, and logs a warning naming it.
+// Afterwards pcm.samples holds frames * channels values.
+void EnsureSamples(const PcmBuffer& pcm);
 
 }  // namespace engine

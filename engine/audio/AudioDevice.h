@@ -34,6 +34,9 @@ public:
     // How many submitted commands the mixer has applied: a clip referenced only by
     // earlier commands is no longer read by the mixer.
     virtual uint64_t AppliedCommands() const = 0;
+    // False for a device whose mixer only advances voices and never reads a sample: clips
+    // played through it stay encoded.
+    virtual bool ReadsSamples() const { return true; }
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ void AudioSource::OnDestroy() { ReleaseChannel(); }
 void AudioSource::ReleaseChannel() {
     if (m_System && m_Channel >= 0) m_System->ReleaseChannel(static_cast<uint32_t>(m_Channel));
     m_Channel = -1;
-    m_SentClip = nullptr;
+    m_SentClip.reset();
     m_SentFrequency = 0;
 }
 
@@ -60,14 +60,17 @@ void AudioSource::PushParams() {
     c.loop = m_Loop;
     c.mute = m_Mute;
     c.ignoreListenerPause = m_IgnoreListenerPause;
+    // A clip is decoded once it can be heard; one held at volume 0 is only advanced.
+    if (m_Volume > 0.f && m_SentClip && m_System->device().ReadsSamples()) EnsureSamples(*m_SentClip);
     m_System->Send(c);
 }
 
 void AudioSource::SyncClip() {
     if (m_Channel < 0) return;
     const std::shared_ptr<const PcmBuffer> pcm = m_Clip ? m_Clip->pcm() : nullptr;
-    if (pcm.get() == m_SentClip) return;
-    m_SentClip = pcm.get();
+    if (pcm == m_SentClip) return;
+    if (pcm && m_Volume > 0.f && m_System->device().ReadsSamples()) EnsureSamples(*pcm);
+    m_SentClip = pcm;
     m_SentFrequency = pcm ? pcm->frequency : 0;
     m_System->SetClip(static_cast<uint32_t>(m_Channel), pcm);
 }
@@ -139,6 +142,7 @@ void AudioSource::PlayOneShot(const AssetRef<AudioClip>& clip, float volumeScale
     }
     if (!EnsureChannel()) return;
     PushParams();
+    if (m_System->device().ReadsSamples()) EnsureSamples(*clip->pcm());
     if (!m_System->PlayOneShot(static_cast<uint32_t>(m_Channel), clip->pcm(),
                                Clamp(volumeScale, 0.f, 1e6f))) {
         Log::Warning("Audio source '" + GetName() + "': too many one-shots playing; '" + clip->name() +

@@ -104,7 +104,7 @@ private:
     std::shared_ptr<AudioSystem> m_System;
     int32_t m_Channel = -1;
     bool m_ChannelRefused = false;          // warned once already
-    const PcmBuffer* m_SentClip = nullptr;  // what the channel holds
+    std::shared_ptr<const PcmBuffer> m_SentClip;  // what the channel holds
     int m_SentFrequency = 0;
 };
 

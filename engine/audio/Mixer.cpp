@@ -180,6 +180,9 @@ void Mixer::Process(float* out, int64_t frames) {
 
 bool Mixer::RunVoice(const PcmBuffer& clip, Cursor& cur, uint64_t step, bool loop, float gain, float* out,
                      int64_t frames) const {
+    // Samples still encoded are not heard (the game decodes a clip before it can be).
+    if (out && clip.samples.size() < static_cast<size_t>(clip.frames) * static_cast<size_t>(clip.channels))
+        out = nullptr;
     int64_t done = 0;
     while (done < frames) {
         if (clip.frames <= 0) return false;  // an empty clip ends at once, looping or not
@@ -241,6 +244,27 @@ void Mixer::MixSpan(const PcmBuffer& clip, Cursor& cur, uint64_t step, bool loop
     const double invDen = 1.0 / static_cast<double>(m_Den);
     int64_t frame = cur.frame;
     uint64_t frac = cur.frac;
+    if (ch == 1) {
+        // Mono: one value for both sides, as the general loop below computes it.
+        for (size_t i = 0; i < n; ++i) {
+            const float t = static_cast<float>(static_cast<double>(frac) * invDen);
+            const int64_t next = frame + 1 < clip.frames ? frame + 1 : (loop ? 0 : -1);
+            const float v0 = s[frame];
+            const float v1 = next >= 0 ? s[next] : 0.f;
+            const float v = gain * (v0 + (v1 - v0) * t);
+            out[2 * i] += v;
+            out[2 * i + 1] += v;
+            frame += static_cast<int64_t>(whole);
+            frac += part;
+            if (frac >= m_Den) {
+                frac -= m_Den;
+                ++frame;
+            }
+        }
+        cur.frame = frame;
+        cur.frac = frac;
+        return;
+    }
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(static_cast<double>(frac) * invDen);
         const size_t a = static_cast<size_t>(frame) * ch;

@@ -23,6 +23,7 @@ public:
     bool OneShotActive(uint32_t slot, double now) override;
     void Update(double now) override { CatchUp(now); }
     uint64_t AppliedCommands() const override { return m_Applied; }
+    bool ReadsSamples() const override { return WantsOutput(); }
 
     // Output frames mixed so far.
     int64_t framesMixed() const { return m_Mixer ? m_Mixer->renderedFrames() : 0; }

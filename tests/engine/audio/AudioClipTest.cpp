@@ -87,6 +87,56 @@ TEST(AudioClipTest, OggVorbisDecodesWithItsLengthRateAndChannels) {
     EXPECT_LT(test::Rms(*clip, 1), 0.01);
 }
 
+// A file's Ogg clip is measured from its pages when read and decoded when first needed, to the
+// same samples as at once; a stream whose pages are sound but whose packets are not keeps its
+// length as silence, with a warning naming it.
+TEST(AudioClipTest, OggFilesDecodeWhenFirstNeededToTheSameSamples) {
+    const std::vector<unsigned char> bytes = test::ReadFile(kOggTone);
+    std::string warning;
+    const auto now = AudioClip::Decode(bytes, warning);
+    ASSERT_EQ(warning, "");
+    const auto later = AudioClip::Load(kOggTone, warning);
+    ASSERT_EQ(warning, "");
+    const PcmBuffer& p = *later->pcm();
+    EXPECT_NE(p.encoded, nullptr);
+    EXPECT_TRUE(p.samples.empty());
+    EXPECT_EQ(later->samples(), now->samples());
+    EXPECT_EQ(later->channels(), now->channels());
+    EXPECT_EQ(later->frequency(), now->frequency());
+    EnsureSamples(p);
+    EnsureSamples(p);
+    EXPECT_EQ(p.encoded, nullptr);
+    EXPECT_EQ(p.samples, now->pcm()->samples);
+
+    // The setup header (second page) damaged: the pages still read, the packets do not.
+    std::vector<unsigned char> damaged = bytes;
+    const size_t second = 27 + damaged[26] + [&] {
+        size_t body = 0;
+        for (size_t i = 0; i < damaged[26]; ++i) body += damaged[27 + i];
+        return body;
+    }();
+    ASSERT_LT(second + 200, damaged.size());
+    for (size_t i = second + 60; i < second + 200; ++i) damaged[i] = 0xff;
+    test::TempDir dir;
+    const auto file = dir.Path() / "Broken.ogg";
+    test::WriteFile(file, damaged);
+    LogCapture log;
+    const auto broken = AudioClip::Load(file, warning);
+    ASSERT_EQ(warning, "");
+    ASSERT_EQ(broken->samples(), now->samples());
+    EnsureSamples(*broken->pcm());
+    EXPECT_EQ(broken->pcm()->samples.size(), static_cast<size_t>(broken->samples() * broken->channels()));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "'Broken'"), 1);
+
+    // Content checks decode at once, so the damage is found when the file is read.
+    AudioClip::SetDecodeOnLoad(true);
+    warning.clear();
+    const auto checked = AudioClip::Load(file, warning);
+    AudioClip::SetDecodeOnLoad(false);
+    EXPECT_NE(warning, "");
+    EXPECT_TRUE(checked->empty());
+}
+
 TEST(AudioClipTest, ClipsMadeInCodeKeepWholeFrames) {
     LogCapture log;
     const auto clip = AudioClip::Create("odd", 2, 48000, {0.1f, 0.2f, 0.3f});

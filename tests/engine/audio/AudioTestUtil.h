@@ -109,6 +109,7 @@ inline std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
 // Root mean square of channel `ch` of a clip.
 inline double Rms(const AudioClip& clip, int ch) {
     const PcmBuffer& p = *clip.pcm();
+    EnsureSamples(p);
     if (p.frames == 0) return 0;
     double sum = 0;
     for (int64_t f = 0; f < p.frames; ++f) sum += static_cast<double>(p.At(f, ch)) * p.At(f, ch);

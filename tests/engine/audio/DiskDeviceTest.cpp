@@ -59,6 +59,35 @@ TEST(DiskDeviceTest, WavOfAKnownToneHasTheExpectedLengthAndRms) {
     }
 }
 
+// A clip from a file is decoded once it can be heard: not while its source is at volume 0,
+// not on the plain virtual device, which reads no samples.
+TEST(DiskDeviceTest, ClipsFromFilesAreDecodedOnceTheyCanBeHeard) {
+    const auto tone = std::filesystem::path(QUILLO_SOURCE_DIR) / "tests/engine/audio/data/tone441_stereo_22k.ogg";
+    test::TempDir dir;
+    for (const bool disk : {true, false}) {
+        SCOPED_TRACE(disk ? "disk device" : "plain virtual device");
+        std::string warning;
+        const AssetRef<AudioClip> layer(AudioClip::Load(tone, warning));
+        const AssetRef<AudioClip> shot(AudioClip::Load(tone, warning));
+        ASSERT_EQ(warning, "");
+        World world;
+        if (disk) AudioSystem::Install(world, std::make_unique<DiskDevice>(dir.Path() / "mix.wav"));
+        auto* s = GameObject::Create("layer")->AddComponent<AudioSource>();
+        s->SetClip(layer);
+        s->SetLoop(true);
+        s->SetVolume(0.f);
+        s->Play();
+        for (int i = 0; i < 8; ++i) world.Step(1.f / 64);
+        EXPECT_NE(layer->pcm()->encoded, nullptr);
+        s->SetVolume(0.5f);
+        s->PlayOneShot(shot);
+        EXPECT_EQ(layer->pcm()->encoded == nullptr, disk);
+        EXPECT_EQ(shot->pcm()->encoded == nullptr, disk);
+        for (int i = 0; i < 8; ++i) world.Step(1.f / 64);
+        EXPECT_TRUE(s->isPlaying());
+    }
+}
+
 TEST(DiskDeviceTest, UnwritableFileLogsAndTheGameGoesOn) {
     LogCapture log;
     World world;

@@ -85,7 +85,7 @@ const Case kCases[] = {
      },
      "Levels/Meadow.json", "", "LoadGameplayOnKorvoLoad on 'Meadow' inside a level"},
     {"LevelCountAWord",
-     [](const fs::path& c) { Replace(c / "project.json", "\"levelCount\": 12", "\"levelCount\": \"three\""); },
+     [](const fs::path& c) { Replace(c / "project.json", "\"levelCount\": 12", "\"levelCount\": \"twelve\""); },
      "project.json", "/settings/levelCount", "expected a whole number"},
     {"LevelCountNegative",
      [](const fs::path& c) { Replace(c / "project.json", "\"levelCount\": 12", "\"levelCount\": -5"); },
