@@ -206,6 +206,18 @@ void SDLCALL SDL_PauseAudioDevice(SDL_AudioDeviceID dev, int pause_on) {
     if (fn) fn(dev, pause_on);
 }
 
+int SDLCALL SDL_QueueAudio(SDL_AudioDeviceID dev, const void* data, Uint32 len) {
+    static const auto fn = Sym<decltype(&SDL_QueueAudio)>("SDL_QueueAudio");
+    if (fn) return fn(dev, data, len);
+    return -1;
+}
+
+Uint32 SDLCALL SDL_GetQueuedAudioSize(SDL_AudioDeviceID dev) {
+    static const auto fn = Sym<decltype(&SDL_GetQueuedAudioSize)>("SDL_GetQueuedAudioSize");
+    if (fn) return fn(dev);
+    return 0;
+}
+
 int SDLCALL SDL_PollEvent(SDL_Event* event) {
     static const auto fn = Sym<decltype(&SDL_PollEvent)>("SDL_PollEvent");
     if (fn) return fn(event);
