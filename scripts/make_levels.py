@@ -1143,9 +1143,9 @@ def main():
     extend("Harbor", 1, [("Boat", "Cake", "A", None)], harbor_extra, sounds=(1, "HarborLantern"))
     extend("Attic", 2, [("Fish", "Key", "B", None)], attic_extra, sounds=(2, "AtticRope"))
     counts = []
-    for k, spec in enumerate(NEW_LEVELS):
-        counts.append(new_level(len(FIRST) + k, *spec))
-    names = FIRST + [spec[0] for spec in NEW_LEVELS]
+    for k, level in enumerate(NEW_LEVELS):
+        counts.append(new_level(len(FIRST) + k, *level))
+    names = FIRST + [level[0] for level in NEW_LEVELS]
 
     loader = read("Scenes/Loader.json")
     for o in loader["objects"]:
