@@ -544,8 +544,8 @@ void SettingsStore::DeleteAll() {
 
 bool SettingsStore::RecoverAfter(int code, const std::string& failure) {
     // A caller's own transaction is the caller's to end; the game's write batch is given up.
-    const bool free = sqlite3_get_autocommit(m_Db) != 0 || WriteBatch::IsOpen(m_Db);
-    return MeansDamaged(code) && free && Recover(failure);
+    const bool rebuildable = sqlite3_get_autocommit(m_Db) != 0 || WriteBatch::IsOpen(m_Db);
+    return MeansDamaged(code) && rebuildable && Recover(failure);
 }
 
 bool SettingsStore::Recover(const std::string& failure) {

@@ -75,7 +75,7 @@ void BalanceLog::OnDestroy() {
     if (Current().Get() == this) Current() = nullptr;
     if (!m_Subscribed) return;
     // The hub may be gone already; its own teardown drops our entries then.
-    ESM* hub = engine::World::Current() ? engine::World::Current()->FindObjectOfType<ESM>(true) : nullptr;
+    ESM* hub = ESM::InstanceIfAny();
     if (!hub) return;
     hub->OnPlayLevel -= {this, &BalanceLog::OnPlayLevel};
     hub->OnLevelEnd -= {this, &BalanceLog::OnLevelEnd};
@@ -89,7 +89,7 @@ void BalanceLog::OnDestroy() {
 
 void BalanceLog::Update() {
     if (m_Subscribed) return;
-    ESM* hub = engine::World::Current()->FindObjectOfType<ESM>(true);
+    ESM* hub = ESM::InstanceIfAny();
     if (!hub) return;  // the hub arrives with the gameplay scene
     hub->OnPlayLevel += {this, &BalanceLog::OnPlayLevel};
     hub->OnLevelEnd += {this, &BalanceLog::OnLevelEnd};
@@ -113,8 +113,7 @@ void BalanceLog::RewardEarned() {
 void BalanceLog::Write(Kind kind, double revenue) {
     if (!m_Ok) return;
     // Found without the singleton's error: ads may show before the gameplay scene has a level.
-    engine::World* world = engine::World::Current();
-    const LevelManager* lm = world ? world->FindObjectOfType<LevelManager>(true) : nullptr;
+    const LevelManager* lm = LevelManager::InstanceIfAny();
     const int level = lm ? lm->CurrentLevel() : -1;
     const int puzzle = lm ? lm->CurrentPuzzle() : 0;
     const bool bound = sqlite3_bind_double(m_Insert.Get(), 1, engine::Time::time()) == SQLITE_OK &&
