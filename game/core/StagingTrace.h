@@ -25,7 +25,6 @@ class StagingTrace {
 public:
     using Observer = std::function<void(const StagingFired&)>;
     static void SetObserver(Observer observer);
-    static bool Enabled() { return s_On; }
     // Reports `component` firing; does nothing (and builds nothing) without an observer.
     // Inline, so the reactions of an untraced run pay one flag test.
     static void Report(std::string_view kind, const engine::Component& component, int32_t stage,
