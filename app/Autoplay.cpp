@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Output.h"
 #include "engine/scene/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIInput.h"
@@ -81,6 +82,7 @@ void AutoplayBot::Update() {
 
 void AutoplayBot::OnMainMenu() {
     if (m_FinishedAll) {
+        engine::Output::Told();
         std::printf("autoplay: continues by video %d, paid %d\n", m_VideoContinues, m_PaidContinues);
         m_Done = true;
         m_Next = Next::Nothing;
@@ -101,6 +103,7 @@ void AutoplayBot::OnLevelEnd() {
     LevelManager* lm = LevelManager::Instance();
     const int number = lm ? lm->CurrentLevel() + 1 : 0;
     ++m_LevelsFinished;
+    engine::Output::Told();
     std::printf("autoplay: level %d finished at t=%.3f s after %.3f s: %d puzzles, %d wrong\n", number,
                 engine::Time::time(), engine::Time::time() - m_LevelStart, m_PuzzlesThisLevel, m_WrongThisLevel);
     std::fflush(stdout);
@@ -203,6 +206,7 @@ void AutoplayBot::Act() {
             } else if (canPay && Press(kContinuePaid)) {
                 ++m_PaidContinues;
             } else {
+                engine::Output::Told();
                 std::printf("autoplay: no continue possible; waiting for the countdown\n");
             }
             break;

@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/Sqlite.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Output.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
 #include "game/core/BalanceLog.h"
@@ -47,6 +49,8 @@ constexpr int kMaxLevelCount = 10000;
 constexpr long kDefaultFrames = 8;
 // A headless script run goes on this long after its last line, so its effects reach the trace.
 constexpr double kScriptTailSeconds = 1.0;
+// Held writes commit at least this often, so a killed headless run loses little work.
+constexpr auto kHoldLimit = std::chrono::milliseconds(100);
 }  // namespace
 
 GameSession::GameSession(const Options& options, double frameTime)
@@ -85,6 +89,7 @@ int GameSession::Open() {
     m_Settings = engine::SettingsStore::Open(engine::SettingsFile(dataDir), &error);
     if (!m_Settings) return Fail(4, error);
     engine::SettingsStore::SetCurrent(m_Settings.get());
+    if (opt.headless) m_Held.emplace(m_Settings->Handle());
     // What start-up writes (tables, ids, seeded values) commits once, when Open returns.
     engine::WriteBatch batch(m_Settings ? m_Settings->Handle() : nullptr);
     for (const auto& [key, value] : opt.settings) m_Settings->SetInt(key, value);
@@ -210,26 +215,49 @@ int GameSession::Start() {
 }
 
 std::optional<int> GameSession::Step() {
+    std::optional<int> done = StepFrame();
+    if (done) CommitHeld();
+    return done;
+}
+
+std::optional<int> GameSession::StepFrame() {
     if (m_Options.frames && static_cast<long>(m_World->frameCount()) >= *m_Options.frames) return 0;
-    {
+    if (m_Held) {
+        // Nobody sees a headless frame: what it writes is acknowledged only by what the run
+        // tells (a log, trace or printed line, sound written out), so writes wait in one
+        // transaction until a frame tells something, and are on disk by the end of that frame,
+        // as a shown frame's are. The one sync then covers many frames' writes.
+        m_World->Step(static_cast<float>(m_FrameTime));
+        SettleHeld();
+    } else {
         // A frame's writes (a level's end: progress, coins, its tracking events) are one
         // transaction, on disk before the frame is shown.
         engine::WriteBatch batch(m_Settings ? m_Settings->Handle() : nullptr);
         m_World->Step(static_cast<float>(m_FrameTime));
     }
-    if (m_World->sceneLoadFailed()) return Fail(3, m_Project->sceneError());
-    if (!m_World->fatalContent().empty()) return Fail(3, m_World->fatalContent());
+    if (m_World->sceneLoadFailed()) {
+        CommitHeld();
+        return Fail(3, m_Project->sceneError());
+    }
+    if (!m_World->fatalContent().empty()) {
+        CommitHeld();
+        return Fail(3, m_World->fatalContent());
+    }
     if (m_Bot && m_Bot->Done()) return 0;
     const long frames = static_cast<long>(m_World->frameCount());
     if (m_Options.frames) {
         if (frames >= *m_Options.frames) return 0;
     } else if (m_Bot) {
-        if (m_World->time() > kAutoplayLimitSeconds)
+        if (m_World->time() > kAutoplayLimitSeconds) {
+            CommitHeld();
             return Fail(4, "autoplay did not finish within " + std::to_string(int(kAutoplayLimitSeconds)) +
                                " s of game time");
-        if (frames > kAutoplayLimitFrames)
+        }
+        if (frames > kAutoplayLimitFrames) {
+            CommitHeld();
             return Fail(4,
                         "autoplay did not finish within " + std::to_string(kAutoplayLimitFrames) + " frames");
+        }
     } else if (m_StopAt) {
         if (m_World->time() >= *m_StopAt) return 0;
     } else if (m_Options.headless && frames >= kDefaultFrames) {
@@ -238,7 +266,30 @@ std::optional<int> GameSession::Step() {
     return std::nullopt;
 }
 
+void GameSession::SettleHeld() {
+    // Anything told since the last frame's end counts, between frames too.
+    const uint64_t told = engine::Output::Count();
+    const bool toldSome = told != m_ToldSeen;
+    m_ToldSeen = told;
+    if (!m_Held->Pending()) {
+        m_HeldSince.reset();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_HeldSince) m_HeldSince = now;
+    if (toldSome || now - *m_HeldSince >= kHoldLimit) CommitHeld();
+}
+
+void GameSession::CommitHeld() {
+    if (!m_Held) return;
+    m_Held->Commit();
+    m_HeldSince.reset();
+}
+
 int GameSession::Finish(int code, const char* frontEnd, bool cutShort) {
+    // On disk before the run's last lines; what the teardown writes commits on its own.
+    CommitHeld();
+    m_Held.reset();
     if (m_Started) {
         if (m_Bot) {
             std::printf(

@@ -2,6 +2,8 @@
 // One run of the game, whatever the front end: the content, the settings store, the SDK
 // stand-in, the world with the trace, the input script, the recording and the autoplay bot.
 // The headless and desktop front ends differ only in what they add around Step.
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
 #include "app/Trace.h"
+#include "engine/platform/Sqlite.h"
 #include "sdk/Config.h"
 
 namespace engine {
@@ -63,11 +66,20 @@ public:
     }
 
 private:
+    std::optional<int> StepFrame();
+    void SettleHeld();
+    void CommitHeld();
+
     Options m_Options;
     double m_FrameTime;
     std::unique_ptr<engine::Project> m_Project;
     std::unique_ptr<engine::DataDirLock> m_DataLock;  // released after the store has closed
     std::unique_ptr<engine::SettingsStore> m_Settings;
+    // Headless, the settings writes of frames that tell nobody anything wait in this one
+    // transaction (see Step); it goes before the store.
+    std::optional<engine::WriteBatch> m_Held;
+    std::optional<std::chrono::steady_clock::time_point> m_HeldSince;
+    uint64_t m_ToldSeen = 0;
     sdk::Config m_Config;
     // Built in this order and destroyed the other way round: the SDK's hook goes before the world.
     std::unique_ptr<engine::World> m_World;

@@ -14,6 +14,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/runtime/CharConv.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Output.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -201,6 +202,7 @@ bool InputRecorder::Open(const std::string& path, double frameTime, std::string*
 void InputRecorder::Write(std::string_view verb, std::string_view words) {
     if (!m_File) return;
     const std::string line = FormatLine(engine::Time::time(), verb, words);
+    engine::Output::Told();
     std::fprintf(m_File, "%s\n", line.c_str());
     std::fflush(m_File);
 }

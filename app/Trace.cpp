@@ -7,6 +7,7 @@
 
 #include "engine/runtime/CharConv.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Output.h"
 #include "engine/scene/World.h"
 #include "game/audio/AudioTrace.h"
 #include "game/core/EventSubscriptionManager.h"
@@ -54,6 +55,7 @@ void Trace::Write(const nlohmann::ordered_json& body) {
     line["t"] = engine::Time::time();
     for (const auto& [k, v] : body.items()) line[k] = v;
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    engine::Output::Told();
     std::fprintf(m_File, "%s\n", text.c_str());
     // Whoever watches a live run (a test driving the window, a designer's tail -f) sees each line at once.
     std::fflush(m_File);

@@ -1,6 +1,7 @@
 #include "engine/audio/DiskDevice.h"
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Output.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ bool DiskDevice::Open(const MixerConfig& config) {
 }
 
 void DiskDevice::Consume(const float* stereo, int frames) {
+    Output::Told();
     if (!m_Writer.Write(stereo, frames)) {
         Log::Error("Disk audio device: write to '" + m_Path.string() + "' failed; output stops here");
         m_Writer.Close();

@@ -99,6 +99,9 @@ public:
     // stays open for further writes.
     bool Commit();
 
+    // True once a write has begun the batch's transaction and until it commits or is lost.
+    bool Pending() const { return m_Outer != nullptr ? m_Outer->Pending() : m_Begun; }
+
     // True while a batch is open on `db`.
     static bool IsOpen(sqlite3* db);
     // Called, in the order added, when writes made in the open batch on `db` are lost (a failed

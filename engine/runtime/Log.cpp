@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/runtime/Output.h"
+
 namespace engine {
 
 namespace {
@@ -32,7 +34,9 @@ const char* ToString(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view msg) {
     LogState& s = State();
-    if (s.toStderr && (level != LogLevel::Info || s.verbose)) {
+    const bool printed = s.toStderr && (level != LogLevel::Info || s.verbose);
+    if (printed || !s.sinks.empty()) Output::Told();
+    if (printed) {
         std::fprintf(stderr, "%s: %.*s\n", ToString(level), static_cast<int>(msg.size()), msg.data());
     }
     // Index loop: a sink may add or remove sinks.
