@@ -4,14 +4,19 @@
 // the bundled content); each bundled level's load, warm and cold; and the game process itself:
 // start to first frame, and the bot's autoplay of every level against real time. Feed the JSON output to ratios.py.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +24,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -310,6 +316,59 @@ double RunProcess(const std::vector<std::string>& args, double* cpu = nullptr,
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
+// Keeps the disk busy while it lives: 1 MiB writes that bypass the page cache (O_DIRECT, where
+// the file system has it), 64 MiB over and over, like `dd oflag=direct` in a loop. Its thread
+// may run on any core, so a benchmark pinned to one core still has that core to itself.
+class BusyDisk {
+public:
+    explicit BusyDisk(fs::path file) : m_File(std::move(file)) {
+        m_Thread = std::thread([this] { Run(); });
+    }
+    ~BusyDisk() {
+        m_Stop = true;
+        m_Thread.join();
+        std::error_code ec;
+        fs::remove(m_File, ec);
+    }
+    BusyDisk(const BusyDisk&) = delete;
+    BusyDisk& operator=(const BusyDisk&) = delete;
+
+private:
+    void Run() {
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        for (int i = 0; i < CPU_SETSIZE; ++i) CPU_SET(i, &all);
+        pthread_setaffinity_np(pthread_self(), sizeof all, &all);
+        bool direct = true;
+        int fd = ::open(m_File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_DIRECT, 0600);
+        if (fd < 0) {
+            direct = false;
+            fd = ::open(m_File.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
+        if (fd < 0) return;
+        constexpr size_t kBlock = 1 << 20;
+        void* block = nullptr;
+        if (::posix_memalign(&block, 4096, kBlock) != 0) {
+            ::close(fd);
+            return;
+        }
+        std::memset(block, 0, kBlock);
+        while (!m_Stop) {
+            for (int i = 0; i < 64 && !m_Stop; ++i) {
+                if (::pwrite(fd, block, kBlock, static_cast<off_t>(i) * kBlock) < 0) m_Stop = true;
+                if (!direct) ::fdatasync(fd);
+            }
+            if (::ftruncate(fd, 0) != 0) break;
+        }
+        std::free(block);
+        ::close(fd);
+    }
+
+    fs::path m_File;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+};
+
 // Process start to the end of a one-frame headless run (wall time; its CPU time as a counter,
 // which a busy machine inflates less).
 void BM_ProcessFirstFrame(benchmark::State& state) {
@@ -335,8 +394,10 @@ BENCHMARK(BM_ProcessFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 // the disk, as a player's are.
 // Heard: the mix is written too (to memory where /dev/shm is), so every sound that can be heard
 // is decoded and mixed.
-void ProcessAutoplay(benchmark::State& state, bool heard) {
+void ProcessAutoplay(benchmark::State& state, bool heard, bool busyDisk = false) {
     double game = 0, wall = 0, cpuTotal = 0;
+    std::optional<BusyDisk> busy;
+    if (busyDisk) busy.emplace(TempDir("busy", true) / "fill");
     for (auto _ : state) {
         const std::string data = TempDir("auto", true).string();
         const std::string summary = data + "/summary.txt";
@@ -371,8 +432,11 @@ void ProcessAutoplay(benchmark::State& state, bool heard) {
 }
 void BM_ProcessAutoplay(benchmark::State& state) { ProcessAutoplay(state, false); }
 void BM_ProcessAutoplayHeard(benchmark::State& state) { ProcessAutoplay(state, true); }
+// Another program writes to the same disk meanwhile, as a download or a copy would.
+void BM_ProcessAutoplayBusyDisk(benchmark::State& state) { ProcessAutoplay(state, false, true); }
 BENCHMARK(BM_ProcessAutoplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProcessAutoplayHeard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProcessAutoplayBusyDisk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
