@@ -22,6 +22,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_phrases import dump  # noqa: E402  (the content files' JSON layout)
+from make_reaction_staging import bubble  # noqa: E402  (speech boxes on props, as on the first levels)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 EVENTS = ["CorrectStart", "PremiumStart", "CorrectDelayEnd", "CorrectFinish", "IncorrectStart",
@@ -474,22 +475,6 @@ class Level:
 
 
 CAMS = "#levelCams:LevelCameraTrackManager"
-
-
-def bubble(ident, size):
-    """A speech box on a prop, built like the hero's."""
-    return obj("Bubble", [0, 0.9, 0], [
-        {"type": "RectTransform", "m_SizeDelta": [0, 0]},
-        {"type": "Canvas", "m_RenderMode": "WorldSpace", "m_WorldSize": size},
-        {"type": "DialogueBox", "m_ObjectRect": f"#{ident}:RectTransform", "m_Text": f"#{ident}Text:Text"}],
-        [obj("Back", None, [{"type": "RectTransform", "m_AnchorMin": [0, 0], "m_AnchorMax": [1, 1],
-                             "m_SizeDelta": [0, 0]},
-                            {"type": "Image", "m_Color": [1, 1, 0.92, 0.95], "m_RaycastTarget": False}]),
-         obj("Label", None, [{"type": "RectTransform", "m_AnchorMin": [0, 0], "m_AnchorMax": [1, 1],
-                              "m_SizeDelta": [-0.2, -0.1]},
-                             {"type": "Text", "m_Text": "", "m_FontSize": 0.22, "m_Color": [0.2, 0.12, 0.1, 1],
-                              "m_Alignment": "Center", "m_RaycastTarget": False}], id=f"{ident}Text")],
-        id=ident, scale=[0, 0, 0])
 
 
 def pivot(k):
