@@ -215,12 +215,6 @@ int GameSession::Start() {
 }
 
 std::optional<int> GameSession::Step() {
-    std::optional<int> done = StepFrame();
-    if (done) CommitHeld();
-    return done;
-}
-
-std::optional<int> GameSession::StepFrame() {
     if (m_Options.frames && static_cast<long>(m_World->frameCount()) >= *m_Options.frames) return 0;
     if (m_Held) {
         // Nobody sees a headless frame: what it writes is acknowledged only by what the run
@@ -235,29 +229,24 @@ std::optional<int> GameSession::StepFrame() {
         engine::WriteBatch batch(m_Settings ? m_Settings->Handle() : nullptr);
         m_World->Step(static_cast<float>(m_FrameTime));
     }
-    if (m_World->sceneLoadFailed()) {
+    // Held writes go to disk before a line that ends the run; Finish saves them otherwise.
+    const auto fail = [this](int code, const std::string& line) {
         CommitHeld();
-        return Fail(3, m_Project->sceneError());
-    }
-    if (!m_World->fatalContent().empty()) {
-        CommitHeld();
-        return Fail(3, m_World->fatalContent());
-    }
+        return Fail(code, line);
+    };
+    if (m_World->sceneLoadFailed()) return fail(3, m_Project->sceneError());
+    if (!m_World->fatalContent().empty()) return fail(3, m_World->fatalContent());
     if (m_Bot && m_Bot->Done()) return 0;
     const long frames = static_cast<long>(m_World->frameCount());
     if (m_Options.frames) {
         if (frames >= *m_Options.frames) return 0;
     } else if (m_Bot) {
-        if (m_World->time() > kAutoplayLimitSeconds) {
-            CommitHeld();
-            return Fail(4, "autoplay did not finish within " + std::to_string(int(kAutoplayLimitSeconds)) +
+        if (m_World->time() > kAutoplayLimitSeconds)
+            return fail(4, "autoplay did not finish within " + std::to_string(int(kAutoplayLimitSeconds)) +
                                " s of game time");
-        }
-        if (frames > kAutoplayLimitFrames) {
-            CommitHeld();
-            return Fail(4,
+        if (frames > kAutoplayLimitFrames)
+            return fail(4,
                         "autoplay did not finish within " + std::to_string(kAutoplayLimitFrames) + " frames");
-        }
     } else if (m_StopAt) {
         if (m_World->time() >= *m_StopAt) return 0;
     } else if (m_Options.headless && frames >= kDefaultFrames) {

@@ -66,7 +66,6 @@ public:
     }
 
 private:
-    std::optional<int> StepFrame();
     void SettleHeld();
     void CommitHeld();
 
